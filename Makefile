@@ -1,0 +1,42 @@
+# Thin driver over CMake. `make demo` and `make test` are all a newcomer needs.
+BUILD_DIR ?= build
+SANITIZE_DIR ?= build-sanitize
+PREFIX ?= /usr/local
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all build demo test unit-test sanitize-test install bench fuzz format deps
+
+all: build
+
+deps:
+	@scripts/ensure-deps.sh
+
+build: deps
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+demo: build
+	@cd examples && ../$(BUILD_DIR)/quillmark demo.pas ../$(BUILD_DIR)/demo.lst /INCLUDE:ON
+	@echo "Listing written to $(BUILD_DIR)/demo.lst"
+
+unit-test: build
+	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+sanitize-test: deps
+	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DQUILLMARK_SANITIZE=ON >/dev/null
+	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	@cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
+
+test: unit-test sanitize-test
+
+install: build
+	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+bench: build
+	@scripts/bench.sh
+
+fuzz:
+	@scripts/fuzz.sh
+
+format:
+	@clang-format -i $$(git ls-files '*.cpp' '*.h')

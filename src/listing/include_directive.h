@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quillmark {
+
+/// Capacity of an include file's name.
+inline constexpr size_t kIncludeNameCapacity = 255;
+
+/// True when the raw line holds an include directive: the first of "{$I", "{$i", "(*$I",
+/// "(*$i" that occurs is followed by a character that can start a name or a blank.
+bool IsIncludeDirective(std::string_view line);
+
+/// The file name that the directive names, ".PAS" added when it holds no ".".
+std::string IncludeFileName(std::string_view line);
+
+}  // namespace quillmark

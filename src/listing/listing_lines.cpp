@@ -1,0 +1,88 @@
+#include "listing/listing_lines.h"
+
+#include <cstring>
+
+namespace quillmark {
+namespace {
+constexpr int kTabStop = 8;
+constexpr int kNumberField = 5;  // four digits and a blank
+}  // namespace
+
+int64_t ListingLines::BreakLine(bool indent) {
+  OutputFile& out = pages_.Out();
+  out.EndLine();
+  pages_.CountPageLine();
+  int64_t column = 1;
+  // A continuation begun at an ordinary character is indented by the margin;
+  // one begun at a tab is not.
+  if (indent) {
+    out.Spaces(layout_.left_margin);
+    column = layout_.left_margin + 1;
+  }
+  if (layout_.numbers_on) {
+    out.Spaces(kNumberField);
+    column += kNumberField;
+  }
+  return column;
+}
+
+void ListingLines::ListLine(int64_t number, std::string_view text) {
+  OutputFile& out = pages_.Out();
+  pages_.CountPageLine();
+  int64_t column = 1;
+  if (layout_.numbers_on) {
+    if (number == 0) {
+      out.Write("---- ");
+    } else {
+      out.Number(number, 4);
+      out.Put(' ');
+    }
+    column += kNumberField;
+  }
+  const int64_t width = layout_.line_width;
+  int tab_counter = kTabStop;
+  const char* data = text.data();
+  size_t index = 0;
+  const size_t length = text.size();
+  while (index < length) {
+    if (data[index] == '\t') {
+      column += tab_counter;
+      if (column > width) {
+        column = BreakLine(false);
+      } else {
+        out.Spaces(tab_counter);
+      }
+      tab_counter = kTabStop;
+      ++index;
+      continue;
+    }
+    // A run of ordinary characters: write as much of it as fits on this physical line at once.
+    const char* tab = static_cast<const char*>(std::memchr(data + index, '\t', length - index));
+    size_t run_end = tab ? static_cast<size_t>(tab - data) : length;
+    while (index < run_end) {
+      // Characters that fit: each advances the column first, and must not pass the width.
+      int64_t room = width - column;
+      if (room <= 0) {
+        column = BreakLine(true);
+        tab_counter = kTabStop;
+        // The character that caused the break is written without advancing the column again.
+        out.Put(data[index]);
+        ++index;
+        if (--tab_counter == 0) tab_counter = kTabStop;
+        continue;
+      }
+      size_t count = run_end - index;
+      if (static_cast<int64_t>(count) > room) count = static_cast<size_t>(room);
+      out.Write(std::string_view(data + index, count));
+      index += count;
+      column += static_cast<int64_t>(count);
+      // Each character takes one column off the distance to the next tab stop.
+      tab_counter = static_cast<int>((tab_counter - static_cast<int64_t>(count % kTabStop) +
+                                      kTabStop) % kTabStop);
+      if (tab_counter == 0) tab_counter = kTabStop;
+    }
+  }
+  out.EndLine();
+}
+
+}  // namespace quillmark

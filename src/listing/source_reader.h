@@ -1,0 +1,69 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "listing/listing_lines.h"
+#include "listing/listing_pages.h"
+#include "national/country_info.h"
+#include "national/upper_table.h"
+#include "platform/console.h"
+#include "platform/file_system.h"
+#include "platform/text_reader.h"
+
+namespace quillmark {
+
+/// What the reader needs from the run.
+struct SourceReaderContext {
+  FileSystem& files;
+  Console& console;
+  const UpperTable& upper;
+  const CountryInfo& country;
+  ListingPages& pages;
+  ListingLines& lines;
+  bool include_on = false;
+  bool list_on = true;
+};
+
+/// Turns the main file, and the include files its lines name, into one stream of upper-cased
+/// characters. A blank announces every line and every switch between files; 26 ends the input.
+/// Each line taken is counted and listed (or shown as a progress dot).
+class SourceReader {
+ public:
+  static constexpr unsigned char kEndOfInput = 26;
+
+  SourceReader(SourceReaderContext context, std::unique_ptr<TextReader> main_file);
+
+  /// Advances CurrentChar by one character, taking new lines and switching files as needed.
+  void NextChar() {
+    if (line_pos_ < line_.size()) {
+      current_char_ = upper_map_[static_cast<unsigned char>(line_[line_pos_++])];
+      return;
+    }
+    NextLine();
+  }
+  unsigned char CurrentChar() const { return current_char_; }
+  /// Lines taken so far from all files; the number of the current line.
+  int64_t LinesRead() const { return lines_read_; }
+
+ private:
+  void NextLine();
+  void TakeLine(TextReader& file);
+  void OpenInclude();
+  void EndInclude();
+
+  SourceReaderContext context_;
+  const std::array<unsigned char, 256>& upper_map_;
+  std::unique_ptr<TextReader> main_file_;
+  std::unique_ptr<TextReader> include_file_;
+  std::string include_name_;
+  std::string_view line_;
+  size_t line_pos_ = 0;
+  int64_t lines_read_ = 0;
+  unsigned char current_char_ = ' ';
+};
+
+}  // namespace quillmark

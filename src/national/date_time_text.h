@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+#include "national/country_info.h"
+#include "platform/date_time_record.h"
+
+namespace quillmark {
+
+/// The fixed-width date and time text of the headers: 17 characters, 20 with the 12-hour clock.
+std::string FormatDateTime(const DateTimeRecord& moment, const CountryInfo& country);
+
+}  // namespace quillmark

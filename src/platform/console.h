@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string_view>
+
+namespace quillmark {
+
+/// Console text of a run. Ordinary text (banner, dots, statistics) and error messages
+/// are kept apart; when the listing itself goes to standard output, ordinary text is
+/// moved to standard error.
+class Console {
+ public:
+  virtual ~Console() = default;
+  /// Ordinary console text; "\n" ends a line.
+  virtual void Write(std::string_view text) = 0;
+  /// One error message line, without its line end.
+  virtual void Error(std::string_view message) = 0;
+  /// Sends ordinary text to standard error from now on.
+  virtual void MoveOrdinaryToErrorStream() = 0;
+  virtual void Flush() = 0;
+
+  void WriteLine(std::string_view text) {
+    Write(text);
+    Write("\n");
+  }
+};
+
+}  // namespace quillmark

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/byte_stream.h"
+#include "platform/date_time_record.h"
+
+namespace quillmark {
+
+/// What the directory search finds: the name as stored and the modification time.
+struct DirEntry {
+  std::string name;
+  DateTimeRecord modified;
+};
+
+/// How a listing destination is reached.
+enum class ListingTarget { kFile, kNull, kStandardOutput, kPrinter };
+
+/// The file services a run uses. Names are DOS-like: "\" and "/" both separate
+/// directories and letter case does not matter. Tests replace this with memory files.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  /// Access mode with which FileExists opens: 0 read-only, 2 read/write.
+  int OpenAccessMode() const { return open_access_mode_; }
+  void SetOpenAccessMode(int mode) { open_access_mode_ = mode; }
+
+  /// True when the name is a readable regular file or a device, opened with OpenAccessMode.
+  bool FileExists(std::string_view name) { return CanOpen(name, open_access_mode_ != 0); }
+
+  /// The first ordinary file of that name, or nothing.
+  virtual std::optional<DirEntry> FindFirst(std::string_view name) = 0;
+  /// Opens an existing file for reading; a failure throws IoFailure.
+  virtual std::unique_ptr<ByteSource> OpenRead(std::string_view name) = 0;
+  /// Creates or empties the listing destination; nullptr when it cannot be opened.
+  virtual std::unique_ptr<ByteSink> CreateListing(std::string_view name) = 0;
+  /// Which kind of destination the name designates.
+  virtual ListingTarget ClassifyListing(std::string_view name) = 0;
+  /// True when both names designate one existing file.
+  virtual bool SameFile(std::string_view first, std::string_view second) = 0;
+  /// True when a command-line argument is to be taken whole as a path: it names an existing
+  /// file or directory, or the part before its last "/" names an existing directory.
+  virtual bool IsPathArgument(std::string_view argument) = 0;
+
+ protected:
+  virtual bool CanOpen(std::string_view name, bool for_writing) = 0;
+
+ private:
+  int open_access_mode_ = 0;
+};
+
+}  // namespace quillmark

@@ -1,0 +1,68 @@
+#include "platform/output_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quillmark {
+
+int FormatDecimal(int64_t value, char* out) {
+  char digits[24];
+  int count = 0;
+  uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  do {
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  int length = 0;
+  if (value < 0) out[length++] = '-';
+  while (count > 0) out[length++] = digits[--count];
+  return length;
+}
+
+OutputFile::OutputFile(std::unique_ptr<ByteSink> sink)
+    : sink_(std::move(sink)), buffer_(new char[kCapacity]) {}
+
+OutputFile::~OutputFile() = default;
+
+void OutputFile::WriteSlow(std::string_view text) {
+  while (!text.empty()) {
+    if (used_ == kCapacity) Flush();
+    size_t part = std::min(text.size(), kCapacity - used_);
+    text.copy(buffer_.get() + used_, part);
+    used_ += part;
+    text.remove_prefix(part);
+  }
+}
+
+void OutputFile::Spaces(int64_t count) {
+  while (count > 0) {
+    if (used_ == kCapacity) Flush();
+    size_t part = std::min(static_cast<size_t>(count), kCapacity - used_);
+    std::memset(buffer_.get() + used_, ' ', part);
+    used_ += part;
+    count -= static_cast<int64_t>(part);
+  }
+}
+
+void OutputFile::Number(int64_t value, int width) {
+  char text[24];
+  int length = FormatDecimal(value, text);
+  Spaces(width - length);
+  Write(std::string_view(text, static_cast<size_t>(length)));
+}
+
+void OutputFile::Flush() {
+  if (used_ == 0) return;
+  size_t count = used_;
+  used_ = 0;
+  sink_->Write(buffer_.get(), count);
+}
+
+void OutputFile::Close() {
+  if (closed_) return;
+  closed_ = true;
+  Flush();
+  sink_->Close();
+}
+
+}  // namespace quillmark

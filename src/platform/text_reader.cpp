@@ -1,0 +1,85 @@
+#include "platform/text_reader.h"
+
+#include <cstring>
+
+namespace quillmark {
+namespace {
+constexpr size_t kBlockSize = 256 * 1024;
+constexpr char kEndOfFile = 26;
+}  // namespace
+
+TextReader::TextReader(std::unique_ptr<ByteSource> source)
+    : source_(std::move(source)), buffer_(kBlockSize) {}
+
+bool TextReader::Fill() {
+  if (begin_ < end_) return true;
+  begin_ = end_ = 0;
+  while (!source_done_ && end_ == 0) {
+    size_t got = source_->Read(buffer_.data(), buffer_.size());
+    if (got == 0) source_done_ = true;
+    end_ = got;
+  }
+  return end_ > 0;
+}
+
+bool TextReader::AtEnd() {
+  if (ended_) return true;
+  if (!Fill()) return true;
+  if (buffer_[begin_] == kEndOfFile) ended_ = true;
+  return ended_;
+}
+
+bool TextReader::ReadLine(std::string_view& line) {
+  if (AtEnd()) return false;
+  size_t scan = begin_;
+  for (;;) {
+    const char* data = buffer_.data();
+    while (scan < end_) {
+      char c = data[scan];
+      if (c == '\n' || c == '\r' || c == kEndOfFile) break;
+      ++scan;
+    }
+    if (scan < end_ || source_done_) break;
+    // The line runs past the block: move it to the front, growing the buffer for long lines.
+    size_t kept = end_ - begin_;
+    if (begin_ > 0) {
+      std::memmove(buffer_.data(), buffer_.data() + begin_, kept);
+    } else if (kept == buffer_.size()) {
+      buffer_.resize(buffer_.size() * 2);
+    }
+    scan -= begin_;
+    begin_ = 0;
+    end_ = kept;
+    size_t got = source_->Read(buffer_.data() + end_, buffer_.size() - end_);
+    if (got == 0) source_done_ = true;
+    end_ += got;
+  }
+  size_t line_end = scan;
+  char terminator = scan < end_ ? buffer_[scan] : 0;
+  if (terminator == kEndOfFile) {
+    ended_ = true;
+  } else if (terminator == '\r' || terminator == '\n') {
+    ++scan;
+    if (terminator == '\r') {
+      if (scan == end_ && !source_done_) {
+        // Peek across the block end for the LF of a CR LF pair, keeping the line in place.
+        size_t kept = end_ - begin_;
+        if (begin_ > 0) std::memmove(buffer_.data(), buffer_.data() + begin_, kept);
+        if (kept == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+        line_end -= begin_;
+        scan -= begin_;
+        begin_ = 0;
+        end_ = kept;
+        size_t got = source_->Read(buffer_.data() + end_, buffer_.size() - end_);
+        if (got == 0) source_done_ = true;
+        end_ += got;
+      }
+      if (scan < end_ && buffer_[scan] == '\n') ++scan;
+    }
+  }
+  line = std::string_view(buffer_.data() + begin_, line_end - begin_);
+  begin_ = scan;
+  return true;
+}
+
+}  // namespace quillmark

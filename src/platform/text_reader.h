@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/byte_stream.h"
+
+namespace quillmark {
+
+/// Reads a text file line by line, a large block at a time. A line ends at LF, CR LF or
+/// a lone CR; a code 26 ends the file, also in the middle of its data. Lines are kept whole.
+class TextReader {
+ public:
+  explicit TextReader(std::unique_ptr<ByteSource> source);
+
+  /// True when no data is left or the next character is a code 26.
+  bool AtEnd();
+  /// Reads the next line, without its end, into `line`; the view stays valid until the next
+  /// call. Returns false at the end of the file.
+  bool ReadLine(std::string_view& line);
+
+ private:
+  /// Makes at least one unread byte available unless the source is exhausted.
+  bool Fill();
+
+  std::unique_ptr<ByteSource> source_;
+  std::vector<char> buffer_;
+  size_t begin_ = 0;
+  size_t end_ = 0;
+  bool source_done_ = false;
+  bool ended_ = false;  // a code 26 was met
+};
+
+}  // namespace quillmark

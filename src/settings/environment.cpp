@@ -1,0 +1,36 @@
+#include "settings/environment.h"
+
+#include "settings/option_table.h"
+
+namespace quillmark {
+
+int EnvCount(const std::vector<std::string>& environment) {
+  return static_cast<int>(environment.size());
+}
+
+std::string EnvString(const std::vector<std::string>& environment, int n) {
+  if (n < 1 || n > EnvCount(environment)) return {};
+  return CutTo(environment[static_cast<size_t>(n - 1)], kSettingTextCapacity);
+}
+
+std::string GetEnv(const std::vector<std::string>& environment, std::string_view name,
+                   const UpperTable& upper) {
+  if (name.empty()) return {};
+  std::string wanted = upper.UpperStr(name) + "=";
+  for (int n = 1; n <= EnvCount(environment); ++n) {
+    std::string entry = EnvString(environment, n);
+    if (entry.starts_with(wanted)) return entry.substr(wanted.size());
+  }
+  return {};
+}
+
+std::string RemoveBlanks(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  for (char c : text) {
+    if (c != ' ') result += c;
+  }
+  return result;
+}
+
+}  // namespace quillmark

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "national/upper_table.h"
+
+namespace quillmark {
+
+/// The number of NAME=value strings of the environment.
+int EnvCount(const std::vector<std::string>& environment);
+/// The n-th string (1-based), cut to 255 characters; empty outside 1..EnvCount.
+std::string EnvString(const std::vector<std::string>& environment, int n);
+/// The value of the first string that begins with the upper-cased name followed by "=";
+/// empty when there is none or the name is empty.
+std::string GetEnv(const std::vector<std::string>& environment, std::string_view name,
+                   const UpperTable& upper);
+/// The text without its spaces.
+std::string RemoveBlanks(std::string_view text);
+
+}  // namespace quillmark

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace quillmark {
+
+/// How a typed value is stored in a row.
+enum class OptionKind : uint8_t { kOnOff = 0, kNumeric = 1, kText = 2, kUpperText = 3, kFileName = 4 };
+
+/// One row of the option or parameter table.
+struct OptionEntry {
+  OptionKind kind;
+  bool given = false;    ///< a settings source stored a valid value
+  std::string name;      ///< upper-case option name, or a parameter's one-letter label
+  int32_t num_value = 0;
+  std::string text_value;
+};
+
+/// Row numbers of the option table (0-based here).
+enum OptionRow : size_t {
+  kPageRow, kSpacingRow, kWidthRow, kCompressRow, kIncludeRow,
+  kNumbersRow, kListRow, kXrefRow, kVersionRow, kDeviceRow,
+};
+inline constexpr size_t kOptionCount = 10;
+
+/// Row numbers of the parameter table (0-based here).
+enum ParameterRow : size_t { kMainFileRow, kListingRow };
+inline constexpr size_t kParameterCount = 2;
+
+/// Capacity of a setting's text.
+inline constexpr size_t kSettingTextCapacity = 255;
+
+/// The settings of a run: built-in defaults, then the environment, then the command line.
+struct SettingsTables {
+  std::array<OptionEntry, kOptionCount> options;
+  std::array<OptionEntry, kParameterCount> parameters;
+};
+
+/// The built-in tables.
+SettingsTables DefaultSettingsTables();
+
+/// Keeps the first `capacity` characters of a text, as every text setting does.
+inline std::string CutTo(std::string text, size_t capacity) {
+  if (text.size() > capacity) text.resize(capacity);
+  return text;
+}
+
+}  // namespace quillmark

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+#include "listing/listing_pages.h"
+#include "platform/console.h"
+#include "xref/symbol_table.h"
+
+namespace quillmark {
+
+/// Ends the scan on the console: the statistics and the padding of the last listing page,
+/// or "Symbol Table Overflow". Returns false on the overflow, which stops the report.
+bool ReportRunStatistics(Console& console, ListingPages& pages, const SymbolTable& symbols,
+                         int64_t lines_read, int64_t scan_start_free, bool list_on);
+
+/// Writes every identifier in sorted order, each with its line numbers in 8-column fields.
+void PrintCrossReference(ListingPages& pages, const SymbolTable& symbols, int line_width);
+
+}  // namespace quillmark

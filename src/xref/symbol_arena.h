@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace quillmark {
+
+/// Storage for the names and line references of the symbol table: fixed pages that never
+/// move, addressed by 32-bit offsets. Nothing is freed before the run ends.
+class SymbolArena {
+ public:
+  static constexpr uint32_t kNone = 0;
+
+  /// Reserves `size` bytes (at most a page) and returns their offset; never kNone.
+  uint32_t Allocate(uint32_t size);
+  uint8_t* At(uint32_t offset) { return pages_[offset >> kPageBits].get() + (offset & kPageMask); }
+  const uint8_t* At(uint32_t offset) const {
+    return pages_[offset >> kPageBits].get() + (offset & kPageMask);
+  }
+  /// True while another page can still be addressed.
+  bool HasRoom() const { return pages_.size() < kMaxPages; }
+
+ private:
+  static constexpr uint32_t kPageBits = 20;
+  static constexpr uint32_t kPageSize = 1u << kPageBits;
+  static constexpr uint32_t kPageMask = kPageSize - 1;
+  static constexpr size_t kMaxPages = 4095;
+
+  std::vector<std::unique_ptr<uint8_t[]>> pages_;
+  uint32_t page_used_ = kPageSize;
+};
+
+}  // namespace quillmark

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "xref/symbol_arena.h"
+
+namespace quillmark {
+
+/// Every distinct name of the run: the dialect's reserved words, entered first and flagged,
+/// and the identifiers with the lines on which they occur. Names are found through a hash
+/// table, so no order of entry makes a lookup slow; the report sorts them once.
+/// Line references are stored as variable-length deltas, a byte or two per reference.
+class SymbolTable {
+ public:
+  /// Names are significant in this many characters.
+  static constexpr size_t kNameCapacity = 255;
+
+  /// `budget`: the bytes that nodes, names and references may take in all.
+  explicit SymbolTable(int64_t budget);
+
+  /// Enters the name; for an identifier, records the line unless it is already the last one.
+  void EnterSymbol(std::string_view name, bool reserved, uint32_t line);
+
+  int64_t IdentifierCount() const { return identifier_count_; }
+  /// The bytes that nodes, names and references take now.
+  int64_t BytesUsed() const { return bytes_used_; }
+  /// What is left of the budget.
+  int64_t Free() const { return budget_ - bytes_used_; }
+
+  /// The identifiers (not the reserved words) in byte order of their names.
+  std::vector<uint32_t> SortedIdentifiers() const;
+  std::string_view Name(uint32_t id) const;
+
+  /// Walks the lines of one identifier in increasing order.
+  class LineCursor {
+   public:
+    /// Gives the next line; false after the last.
+    bool Next(uint32_t& line);
+
+   private:
+    friend class SymbolTable;
+    LineCursor(const SymbolTable& table, uint32_t id);
+    bool NextByte(uint8_t& byte);
+    const SymbolTable& table_;
+    uint32_t block_;
+    uint32_t block_class_ = 0;
+    uint32_t pos_ = 0;
+    uint32_t tail_;
+    uint32_t tail_used_;
+    uint32_t line_ = 0;
+  };
+  LineCursor Lines(uint32_t id) const { return LineCursor(*this, id); }
+
+ private:
+  struct Node {
+    uint32_t name;       // arena offset of the name's characters
+    uint32_t last_line;  // the last line recorded
+    uint32_t head;       // first reference block, kNone for a reserved word
+    uint32_t tail;       // the block being filled
+    uint8_t name_length;
+    uint8_t tail_used;   // bytes of the tail block's data in use
+    uint8_t tail_class;  // size class of the tail block
+    bool reserved;
+  };
+
+  uint32_t Find(std::string_view name, uint32_t hash, size_t& slot) const;
+  void Grow();
+  void AppendByte(Node& node, uint8_t byte);
+  void AppendLine(Node& node, uint32_t line);
+  uint32_t NewBlock(uint32_t size_class);
+
+  int64_t budget_;
+  int64_t bytes_used_ = 0;
+  int64_t identifier_count_ = 0;
+  std::vector<Node> nodes_;
+  std::vector<uint64_t> slots_;  // hash in the high half, node index + 1 in the low half
+  SymbolArena arena_;
+};
+
+}  // namespace quillmark
