@@ -1,0 +1,12 @@
+#include "driver/fatal.h"
+
+#include "platform/program_exit.h"
+
+namespace quillmark {
+
+void Fatal(Console& console, std::string_view message) {
+  console.Error(message);
+  throw ProgramExit{kExitFault};
+}
+
+}  // namespace quillmark

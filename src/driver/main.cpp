@@ -1,0 +1,49 @@
+// The entry point: the platform services, one run, and the exit code.
+#include <unistd.h>
+
+#include <string>
+
+#include "driver/run.h"
+#include "national/upper_table.h"
+#include "platform/posix_console.h"
+#include "platform/posix_file_system.h"
+#include "platform/posix_process.h"
+#include "platform/program_exit.h"
+
+int main(int argc, char** argv) {
+  using namespace quillmark;
+  bool stdout_closed = GuardStandardStreams();
+  IgnoreBrokenPipes();
+  LocaleFacts locale = ReadLocaleFacts();
+  UpperTable upper(locale);
+  ProcessInfo process = ReadProcessInfo(argc, argv);
+  PosixFileSystem files(upper);
+  PosixClock clock;
+  auto report = [](const std::string& message) {
+    if (message.empty()) return;
+    std::string line = message + "\n";
+    ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
+    (void)ignored;
+  };
+  int code = kExitComplete;
+  {
+    PosixConsole console(stdout_closed);
+    try {
+      RunServices services{files, console, clock, process, upper, locale};
+      code = RunQuillmark(services);
+      console.Flush();
+    } catch (const ProgramExit& exit) {
+      code = exit.code;
+    } catch (const IoFailure& failure) {
+      report(failure.message);
+      code = failure.code;
+    }
+    try {
+      console.Flush();
+    } catch (const IoFailure& failure) {
+      report(failure.message);
+      if (code == kExitComplete) code = failure.code;
+    }
+  }
+  return code;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+#include "national/upper_table.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/file_system.h"
+#include "platform/locale_facts.h"
+#include "platform/process_info.h"
+
+namespace quillmark {
+
+/// The services a run is given by its entry point; tests give memory files instead.
+struct RunServices {
+  FileSystem& files;
+  Console& console;
+  Clock& clock;
+  const ProcessInfo& process;
+  const UpperTable& upper;
+  const LocaleFacts& locale;
+};
+
+/// The symbol table's budget when QUILLMARK_MEMORY does not set one (bytes).
+inline constexpr int64_t kDefaultMemoryBudget = int64_t{1} << 30;
+
+/// One whole run, from the banner to the closed listing. Returns the exit code; a stop
+/// inside the run throws ProgramExit or IoFailure.
+int RunQuillmark(RunServices& services);
+
+}  // namespace quillmark

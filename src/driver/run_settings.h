@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+
+#include "national/upper_table.h"
+#include "platform/console.h"
+#include "settings/option_table.h"
+
+namespace quillmark {
+
+/// The settings of a run, derived once from the tables after every settings source.
+struct RunSettings {
+  int page_length = 60;
+  int line_width = 116;  ///< already reduced by a positive left margin
+  int left_margin = 12;
+  int dialect_version = 4;
+  size_t printer_index = 0;  ///< 0-based entry of the printer table
+  bool numbers_on = true;
+  bool compress_on = true;
+  bool include_on = false;
+  bool list_on = true;
+  bool xref_on = true;
+};
+
+/// Reads the tables into run settings: the printer by name, the switches, the numbers
+/// (their low 16 bits) and the width rule. An unknown device or dialect stops the run.
+RunSettings DeriveRunSettings(const SettingsTables& tables, const UpperTable& upper,
+                              Console& console);
+
+}  // namespace quillmark

@@ -1,0 +1,111 @@
+#include "driver/run_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/program_exit.h"
+
+namespace quillmark {
+namespace {
+
+class RecordingConsole : public Console {
+ public:
+  void Write(std::string_view) override {}
+  void Error(std::string_view message) override { errors.emplace_back(message); }
+  void MoveOrdinaryToErrorStream() override {}
+  void Flush() override {}
+  std::vector<std::string> errors;
+};
+
+struct WidthCase {
+  const char* label;
+  bool compress_on;
+  int width;  // 0: WIDTH not given
+  int spacing;
+  int expected_width;
+  int expected_margin;
+};
+
+class WidthRuleTest : public testing::TestWithParam<WidthCase> {};
+
+TEST_P(WidthRuleTest, DerivesWidthAndMargin) {
+  const WidthCase& c = GetParam();
+  SettingsTables tables = DefaultSettingsTables();
+  tables.options[kCompressRow].text_value = c.compress_on ? "ON" : "OFF";
+  tables.options[kSpacingRow].num_value = c.spacing;
+  if (c.width != 0) {
+    tables.options[kWidthRow].num_value = c.width;
+    tables.options[kWidthRow].given = true;
+  }
+  RecordingConsole console;
+  RunSettings run = DeriveRunSettings(tables, UpperTable(), console);
+  EXPECT_EQ(run.line_width, c.expected_width);
+  EXPECT_EQ(run.left_margin, c.expected_margin);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WidthRuleTest,
+    testing::Values(WidthCase{"defaults", true, 0, 12, 116, 12},
+                    WidthCase{"compress_off_without_width", false, 0, 12, 74, 6},
+                    WidthCase{"compress_off_ignores_spacing", false, 0, 30, 74, 6},
+                    WidthCase{"width_100_spacing_0", true, 100, 0, 100, 0},
+                    WidthCase{"negative_spacing_keeps_width", true, 0, -3, 128, -3},
+                    WidthCase{"compress_off_with_width", false, 90, 10, 80, 10}),
+    [](const testing::TestParamInfo<WidthCase>& param_info) {
+      return std::string(param_info.param.label);
+    });
+
+TEST(RunSettingsTest, DefaultsGiveTheDocumentedRun) {
+  RecordingConsole console;
+  RunSettings run = DeriveRunSettings(DefaultSettingsTables(), UpperTable(), console);
+  EXPECT_EQ(run.page_length, 60);
+  EXPECT_EQ(run.dialect_version, 4);
+  EXPECT_EQ(run.printer_index, 0u);
+  EXPECT_TRUE(run.numbers_on && run.compress_on && run.list_on && run.xref_on);
+  EXPECT_FALSE(run.include_on);
+}
+
+TEST(RunSettingsTest, NumbersTakeTheirLow16Bits) {
+  SettingsTables tables = DefaultSettingsTables();
+  tables.options[kPageRow].num_value = 65536 + 66;
+  RecordingConsole console;
+  EXPECT_EQ(DeriveRunSettings(tables, UpperTable(), console).page_length, 66);
+}
+
+TEST(RunSettingsTest, DeviceIsMatchedWithoutRegardToCase) {
+  const std::vector<std::pair<std::string, size_t>> cases = {
+      {"hplaser", 1}, {"NUL", 2}, {"Epson", 0}};
+  for (const auto& [device, index] : cases) {
+    SettingsTables tables = DefaultSettingsTables();
+    tables.options[kDeviceRow].text_value = device;
+    tables.options[kDeviceRow].given = true;
+    RecordingConsole console;
+    EXPECT_EQ(DeriveRunSettings(tables, UpperTable(), console).printer_index, index) << device;
+  }
+}
+
+TEST(RunSettingsTest, UnknownDeviceAndDialectStop) {
+  const std::vector<std::pair<std::function<void(SettingsTables&)>, std::string>> cases = {
+      {[](SettingsTables& t) {
+         t.options[kDeviceRow].text_value = "hp";
+         t.options[kDeviceRow].given = true;
+       },
+       "Unknown device: hp"},
+      {[](SettingsTables& t) { t.options[kVersionRow].num_value = 0; }, "Unknown Pascal version: "},
+      {[](SettingsTables& t) { t.options[kVersionRow].num_value = 5; }, "Unknown Pascal version: "},
+  };
+  for (const auto& [change, message] : cases) {
+    SettingsTables tables = DefaultSettingsTables();
+    change(tables);
+    RecordingConsole console;
+    EXPECT_THROW(DeriveRunSettings(tables, UpperTable(), console), ProgramExit);
+    ASSERT_EQ(console.errors.size(), 1u);
+    EXPECT_EQ(console.errors[0], message);
+  }
+}
+
+}  // namespace
+}  // namespace quillmark

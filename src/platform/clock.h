@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/date_time_record.h"
+
+namespace quillmark {
+
+/// The system clock in local time.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual DateTimeRecord Now() = 0;
+};
+
+}  // namespace quillmark

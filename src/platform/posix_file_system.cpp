@@ -1,0 +1,208 @@
+#include "platform/posix_file_system.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/fd_streams.h"
+#include "platform/program_exit.h"
+
+namespace quillmark {
+namespace {
+
+enum class Device { kNone, kNul, kConsole, kPrinter };
+
+/// A DOS device name, in any case, with or without a trailing ":".
+Device DeviceOf(std::string_view name, const UpperTable& upper) {
+  if (name == "-") return Device::kConsole;
+  if (name.ends_with(':')) name.remove_suffix(1);
+  std::string device = upper.UpperStr(name);
+  if (device == "NUL") return Device::kNul;
+  if (device == "CON") return Device::kConsole;
+  if (device == "PRN" || device == "LPT1" || device == "LPT2" || device == "LPT3") {
+    return Device::kPrinter;
+  }
+  return Device::kNone;
+}
+
+std::vector<std::string_view> SplitComponents(std::string_view path) {
+  std::vector<std::string_view> components;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    if (end > start) components.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return components;
+}
+
+bool Exists(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0;
+}
+
+/// An entry of `directory` that equals `component` without regard to case; the first in
+/// byte order when several do, so that the choice does not depend on the directory's order.
+std::string MatchInDirectory(const std::string& directory, std::string_view component,
+                             const UpperTable& upper) {
+  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr) return {};
+  std::string wanted = upper.UpperStr(component);
+  std::string best;
+  while (dirent* entry = readdir(dir)) {
+    std::string_view entry_name = entry->d_name;
+    if (entry_name.size() != wanted.size()) continue;
+    if (upper.UpperStr(entry_name) != wanted) continue;
+    if (best.empty() || entry_name < best) best = entry_name;
+  }
+  closedir(dir);
+  return best;
+}
+
+bool IsNullDevice(const struct stat& info) {
+  struct stat null_info;
+  return S_ISCHR(info.st_mode) && stat("/dev/null", &null_info) == 0 &&
+         info.st_rdev == null_info.st_rdev;
+}
+
+DateTimeRecord LocalTime(time_t seconds) {
+  struct tm local;
+  localtime_r(&seconds, &local);
+  return DateTimeRecord{static_cast<uint16_t>(local.tm_year + 1900),
+                        static_cast<uint16_t>(local.tm_mon + 1),
+                        static_cast<uint16_t>(local.tm_mday),
+                        static_cast<uint16_t>(local.tm_hour),
+                        static_cast<uint16_t>(local.tm_min),
+                        static_cast<uint16_t>(local.tm_sec)};
+}
+
+std::string LastComponent(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string PosixFileSystem::Resolve(std::string_view name, bool for_create) const {
+  std::string path(name);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  if (path.empty()) return path;
+  std::string resolved = path.front() == '/' ? "/" : "";
+  std::vector<std::string_view> components = SplitComponents(path);
+  for (size_t i = 0; i < components.size(); ++i) {
+    std::string_view component = components[i];
+    std::string candidate = resolved + std::string(component);
+    bool last = i + 1 == components.size();
+    if (component == "." || component == ".." || Exists(candidate)) {
+      resolved = candidate;
+    } else if (std::string match = MatchInDirectory(resolved, component, upper_); !match.empty()) {
+      resolved += match;
+    } else if (last && for_create &&
+               std::none_of(component.begin(), component.end(),
+                            [](char c) { return c >= 'a' && c <= 'z'; })) {
+      std::string lower(component);
+      for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      }
+      resolved += lower;
+    } else {
+      resolved = candidate;
+    }
+    if (!last) resolved += '/';
+  }
+  return resolved;
+}
+
+bool PosixFileSystem::CanOpen(std::string_view name, bool for_writing) {
+  Device device = DeviceOf(name, upper_);
+  if (device == Device::kNul) return true;
+  if (device != Device::kNone) return false;
+  std::string path = Resolve(name);
+  int fd = open(path.c_str(), (for_writing ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat info;
+  bool usable = fstat(fd, &info) == 0 && (S_ISREG(info.st_mode) || IsNullDevice(info));
+  close(fd);
+  return usable;
+}
+
+std::optional<DirEntry> PosixFileSystem::FindFirst(std::string_view name) {
+  if (DeviceOf(name, upper_) != Device::kNone) return std::nullopt;
+  std::string path = Resolve(name);
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return DirEntry{LastComponent(path), LocalTime(info.st_mtime)};
+}
+
+std::unique_ptr<ByteSource> PosixFileSystem::OpenRead(std::string_view name) {
+  if (DeviceOf(name, upper_) == Device::kNul) return MakeEmptySource();
+  std::string path = Resolve(name);
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    throw IoFailure{"Cannot open " + path + ": " + strerror(errno), kExitIoError};
+  }
+  return MakeFdSource(fd, path);
+}
+
+ListingTarget PosixFileSystem::ClassifyListing(std::string_view name) {
+  switch (DeviceOf(name, upper_)) {
+    case Device::kNul:
+      return ListingTarget::kNull;
+    case Device::kConsole:
+      return ListingTarget::kStandardOutput;
+    case Device::kPrinter:
+      return ListingTarget::kPrinter;
+    case Device::kNone:
+      break;
+  }
+  return ListingTarget::kFile;
+}
+
+std::unique_ptr<ByteSink> PosixFileSystem::CreateListing(std::string_view name) {
+  switch (ClassifyListing(name)) {
+    case ListingTarget::kNull:
+      return MakeNullSink();
+    case ListingTarget::kStandardOutput:
+      return MakeFdSink(STDOUT_FILENO, "standard output", false);
+    case ListingTarget::kPrinter:
+      return MakeSpoolerSink();
+    case ListingTarget::kFile:
+      break;
+  }
+  std::string path = Resolve(name, true);
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  return MakeFdSink(fd, path, true);
+}
+
+bool PosixFileSystem::SameFile(std::string_view first, std::string_view second) {
+  struct stat a;
+  struct stat b;
+  return stat(Resolve(first).c_str(), &a) == 0 && stat(Resolve(second, true).c_str(), &b) == 0 &&
+         a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool PosixFileSystem::IsPathArgument(std::string_view argument) {
+  if (argument.empty()) return false;
+  // An argument that begins with "/" is looked up as typed, so that an option such as
+  // /LIB:OFF is never taken for a path through a case-insensitive match.
+  bool absolute = argument.front() == '/';
+  auto lookup = [&](std::string_view name) {
+    return absolute ? std::string(name) : Resolve(name);
+  };
+  struct stat info;
+  if (stat(lookup(argument).c_str(), &info) == 0) return true;
+  size_t slash = argument.rfind('/');
+  if (slash == std::string_view::npos || slash == 0) return false;
+  return stat(lookup(argument.substr(0, slash)).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace quillmark

@@ -1,0 +1,95 @@
+#include "platform/posix_process.h"
+
+#include <ctype.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <limits.h>
+#include <locale.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <string>
+
+extern char** environ;
+
+namespace quillmark {
+
+LocaleFacts ReadLocaleFacts() {
+  setlocale(LC_ALL, "");
+  LocaleFacts facts;
+  if (const char* date = nl_langinfo(D_FMT); date != nullptr && *date != '\0') {
+    facts.date_format = date;
+  }
+  if (const char* time_format = nl_langinfo(T_FMT);
+      time_format != nullptr && *time_format != '\0') {
+    facts.time_format = time_format;
+  }
+  // In a multi-byte locale the bytes of a character are never changed.
+  bool single_byte = MB_CUR_MAX == 1;
+  for (int c = 128; c < 256; ++c) {
+    int upper = single_byte ? toupper(c) : c;
+    facts.upper_high[c - 128] = static_cast<unsigned char>(upper >= 0 && upper < 256 ? upper : c);
+  }
+  return facts;
+}
+
+ProcessInfo ReadProcessInfo(int argc, char** argv) {
+  ProcessInfo info;
+  for (int i = 1; i < argc; ++i) info.arguments.emplace_back(argv[i]);
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    info.environment.emplace_back(*entry);
+  }
+  char path[PATH_MAX];
+  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length > 0) {
+    info.program_path.assign(path, static_cast<size_t>(length));
+  } else if (argc > 0) {
+    std::string program = argv[0];
+    if (!program.starts_with('/')) {
+      char* cwd = getcwd(nullptr, 0);
+      if (cwd != nullptr) {
+        program = std::string(cwd) + "/" + program;
+        free(cwd);
+      }
+    }
+    info.program_path = program;
+  }
+  return info;
+}
+
+bool GuardStandardStreams() {
+  bool stdout_closed = false;
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1) continue;
+    if (fd == STDOUT_FILENO) stdout_closed = true;
+    int null_fd = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (null_fd >= 0 && null_fd != fd) {
+      dup2(null_fd, fd);
+      close(null_fd);
+    }
+  }
+  return stdout_closed;
+}
+
+void IgnoreBrokenPipes() { signal(SIGPIPE, SIG_IGN); }
+
+DateTimeRecord PosixClock::Now() {
+  time_t now = time(nullptr);
+  if (const char* epoch = getenv("SOURCE_DATE_EPOCH"); epoch != nullptr && *epoch != '\0') {
+    char* end = nullptr;
+    long long value = strtoll(epoch, &end, 10);
+    if (end != nullptr && *end == '\0' && value >= 0) now = static_cast<time_t>(value);
+  }
+  struct tm local;
+  localtime_r(&now, &local);
+  return DateTimeRecord{static_cast<uint16_t>(local.tm_year + 1900),
+                        static_cast<uint16_t>(local.tm_mon + 1),
+                        static_cast<uint16_t>(local.tm_mday),
+                        static_cast<uint16_t>(local.tm_hour),
+                        static_cast<uint16_t>(local.tm_min),
+                        static_cast<uint16_t>(local.tm_sec)};
+}
+
+}  // namespace quillmark
