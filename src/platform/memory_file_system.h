@@ -1,0 +1,54 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "national/upper_table.h"
+#include "platform/file_system.h"
+
+namespace quillmark {
+
+/// Files held in memory, for tests: names match without regard to case and with either
+/// separator, as on disk. Listings written are kept for inspection.
+class MemoryFileSystem final : public FileSystem {
+ public:
+  MemoryFileSystem() = default;
+
+  /// Adds or replaces a readable file; its directories exist from then on.
+  void AddFile(std::string_view name, std::string content, DateTimeRecord modified = {});
+  /// Adds a directory (for IsPathArgument).
+  void AddDirectory(std::string_view name);
+  /// What was written to a listing of that name (or to standard output for CON), if anything.
+  const std::string* Written(std::string_view name) const;
+  /// Makes CreateListing fail for every name.
+  void RefuseListings() { refuse_listings_ = true; }
+
+  std::optional<DirEntry> FindFirst(std::string_view name) override;
+  std::unique_ptr<ByteSource> OpenRead(std::string_view name) override;
+  std::unique_ptr<ByteSink> CreateListing(std::string_view name) override;
+  ListingTarget ClassifyListing(std::string_view name) override;
+  bool SameFile(std::string_view first, std::string_view second) override;
+  bool IsPathArgument(std::string_view argument) override;
+
+ protected:
+  bool CanOpen(std::string_view name, bool for_writing) override;
+
+ private:
+  struct File {
+    std::string stored_name;  // last component as stored
+    std::string content;
+    DateTimeRecord modified;
+  };
+  std::string Key(std::string_view name) const;
+
+  UpperTable upper_;
+  std::map<std::string, File> files_;
+  std::set<std::string> directories_;
+  std::map<std::string, std::shared_ptr<std::string>> written_;
+  bool refuse_listings_ = false;
+};
+
+}  // namespace quillmark

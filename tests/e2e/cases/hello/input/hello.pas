@@ -1,0 +1,5 @@
+program Hello;
+var Total, Count: integer;
+begin
+  Total := Total + Count; writeln(Total)
+end.
