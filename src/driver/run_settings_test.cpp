@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ struct WidthCase {
   int expected_width;
   int expected_margin;
 };
+
+void PrintTo(const WidthCase& c, std::ostream* os) { *os << c.label; }
 
 class WidthRuleTest : public testing::TestWithParam<WidthCase> {};
 
