@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/fd_streams.h"
+#include "platform/local_time.h"
 #include "platform/program_exit.h"
 
 namespace quillmark {
@@ -73,17 +74,6 @@ bool IsNullDevice(const struct stat& info) {
          info.st_rdev == null_info.st_rdev;
 }
 
-DateTimeRecord LocalTime(time_t seconds) {
-  struct tm local;
-  localtime_r(&seconds, &local);
-  return DateTimeRecord{static_cast<uint16_t>(local.tm_year + 1900),
-                        static_cast<uint16_t>(local.tm_mon + 1),
-                        static_cast<uint16_t>(local.tm_mday),
-                        static_cast<uint16_t>(local.tm_hour),
-                        static_cast<uint16_t>(local.tm_min),
-                        static_cast<uint16_t>(local.tm_sec)};
-}
-
 std::string LastComponent(const std::string& path) {
   size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -139,7 +129,7 @@ std::optional<DirEntry> PosixFileSystem::FindFirst(std::string_view name) {
   std::string path = Resolve(name);
   struct stat info;
   if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  return DirEntry{LastComponent(path), LocalTime(info.st_mtime)};
+  return DirEntry{LastComponent(path), LocalDateTime(info.st_mtime)};
 }
 
 std::unique_ptr<ByteSource> PosixFileSystem::OpenRead(std::string_view name) {

@@ -12,6 +12,8 @@
 
 #include <string>
 
+#include "platform/local_time.h"
+
 extern char** environ;
 
 namespace quillmark {
@@ -82,14 +84,7 @@ DateTimeRecord PosixClock::Now() {
     long long value = strtoll(epoch, &end, 10);
     if (end != nullptr && *end == '\0' && value >= 0) now = static_cast<time_t>(value);
   }
-  struct tm local;
-  localtime_r(&now, &local);
-  return DateTimeRecord{static_cast<uint16_t>(local.tm_year + 1900),
-                        static_cast<uint16_t>(local.tm_mon + 1),
-                        static_cast<uint16_t>(local.tm_mday),
-                        static_cast<uint16_t>(local.tm_hour),
-                        static_cast<uint16_t>(local.tm_min),
-                        static_cast<uint16_t>(local.tm_sec)};
+  return LocalDateTime(now);
 }
 
 }  // namespace quillmark
