@@ -1,0 +1,130 @@
+#include "listing/listing_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "listing/listing_test_support.h"
+
+namespace quillmark {
+namespace {
+
+std::string Blanks(int count) { return std::string(static_cast<size_t>(count), ' '); }
+
+/// The characters 1..count of a text whose character n is the letter 'A' + (n - 1) % 26.
+std::string Letters(int from, int to) {
+  std::string text;
+  for (int n = from; n <= to; ++n) text.push_back(static_cast<char>('A' + (n - 1) % 26));
+  return text;
+}
+
+struct LineCase {
+  const char* label;
+  LineLayout layout;
+  int64_t number;
+  std::string text;
+  std::vector<std::string> expected;  // the physical lines written, without line ends
+};
+
+class ListLineTest : public testing::TestWithParam<LineCase> {};
+
+TEST_P(ListLineTest, WritesTheseLines) {
+  const LineCase& c = GetParam();
+  ListingHarness listing(c.layout, 1000);
+  listing.lines.ListLine(c.number, c.text);
+  std::vector<std::string> lines = listing.Lines();
+  ASSERT_GE(lines.size(), 3u);
+  // The first page's header line and its two empty lines come first.
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.end()), c.expected);
+  // Every physical line is one body line of the page.
+  EXPECT_EQ(listing.pages.LineOnPage(), static_cast<int64_t>(c.expected.size()));
+}
+
+constexpr LineLayout kNumbers{true, 116, 12};
+constexpr LineLayout kNoNumbers{false, 116, 12};
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ListLineTest,
+    testing::Values(
+        LineCase{"empty_text_keeps_number_field", kNumbers, 7, "", {"   7 "}},
+        LineCase{"empty_text_without_numbers", kNoNumbers, 7, "", {""}},
+        LineCase{"message_line_marked", kNumbers, 0, "Start", {"---- Start"}},
+        LineCase{"message_line_unmarked_without_numbers", kNoNumbers, 0, "Start", {"Start"}},
+        LineCase{"letters_kept_as_written", kNumbers, 9999, "Begin x;", {"9999 Begin x;"}},
+        // The field widens, the column counter does not: the text shifts one column right.
+        LineCase{"five_digits_widen_the_field",
+                 {true, 20, 0},
+                 12345,
+                 Letters(1, 20),
+                 {"12345 " + Letters(1, 14), Blanks(5) + Letters(15, 20)}},
+        LineCase{"four_digits_same_wrap",
+                 {true, 20, 0},
+                 1234,
+                 Letters(1, 20),
+                 {"1234 " + Letters(1, 14), Blanks(5) + Letters(15, 20)}},
+        // Text in columns 6..73 first, then 11 blanks and up to 63 characters (columns 12..74).
+        LineCase{"width_74_margin_6_long_line",
+                 {true, 74, 6},
+                 1,
+                 Letters(1, 150),
+                 {"   1 " + Letters(1, 68), Blanks(11) + Letters(69, 131),
+                  Blanks(11) + Letters(132, 150)}},
+        LineCase{"tab_passing_the_width_is_used_up_by_the_break",
+                 {false, 10, 0},
+                 1,
+                 "ABCDEFGHI\tX",
+                 {"ABCDEFGHI", "X"}},
+        // A break at a tab gets no margin, only the blanks under the number field.
+        LineCase{"tab_break_with_numbers_has_no_margin",
+                 {true, 20, 3},
+                 1,
+                 "abcdefghijkl\tZ",
+                 {"   1 abcdefghijkl", Blanks(5) + "Z"}},
+        // Tab stops count from the first text column of each continuation.
+        LineCase{"tab_stops_restart_on_a_continuation",
+                 {false, 10, 2},
+                 1,
+                 "ABCDEFGHIJK\tZ",
+                 {"ABCDEFGHI", "  JK" + Blanks(6), "  Z"}},
+        LineCase{"tab_after_three_characters", kNoNumbers, 1, "abc\tx", {"abc" + Blanks(5) + "x"}},
+        LineCase{"tab_after_eight_characters",
+                 kNoNumbers,
+                 1,
+                 "abcdefgh\tx",
+                 {"abcdefgh" + Blanks(8) + "x"}},
+        LineCase{"tab_stops_after_number_field",
+                 kNumbers,
+                 3,
+                 "\tx;\ty",
+                 {"   3 " + Blanks(8) + "x;" + Blanks(6) + "y"}},
+        LineCase{"control_characters_take_one_column",
+                 {false, 4, 0},
+                 1,
+                 "\x01\x02\x03\x04\x05",
+                 {"\x01\x02\x03", "\x04\x05"}},
+        // Source text is never cut: a line of 300 characters is listed whole.
+        LineCase{"long_line_kept_whole", {false, 400, 0}, 1, Letters(1, 300), {Letters(1, 300)}},
+        LineCase{"long_line_wrapped_whole",
+                 {false, 200, 0},
+                 1,
+                 Letters(1, 300),
+                 {Letters(1, 199), Letters(200, 300)}}),
+    [](const testing::TestParamInfo<LineCase>& param_info) { return param_info.param.label; });
+
+TEST(ListLinePageTest, AWrapThatFillsThePagePutsTheContinuationUnderTheNextHeader) {
+  ListingHarness listing({false, 20, 0}, 2);
+  listing.pages.current_header = "H";
+  listing.pages.printed_date = "D";
+  listing.lines.ListLine(1, "one");
+  listing.lines.ListLine(2, Letters(1, 25));
+  const std::string header = "H" + Blanks(9) + "Printed: D\r\n\r\n\r\n";
+  const std::string footer = "\r\n\r\n" + Blanks(14) + "PAGE 1\r\n\f";
+  EXPECT_EQ(listing.output.Text(), header + "one\r\n" + Letters(1, 19) + "\r\n" + footer + header +
+                                       Letters(20, 25) + "\r\n");
+  EXPECT_EQ(listing.pages.PageNumber(), 2);
+  EXPECT_EQ(listing.pages.LineOnPage(), 1);
+}
+
+}  // namespace
+}  // namespace quillmark

@@ -1,0 +1,57 @@
+#pragma once
+
+// Stand-ins for the console and the listing's byte sink, shared by the unit tests.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/byte_stream.h"
+#include "platform/console.h"
+#include "platform/output_file.h"
+
+namespace quillmark {
+
+/// A sink that appends every byte to a string owned by the test.
+class StringSink final : public ByteSink {
+ public:
+  explicit StringSink(std::string& target) : target_(target) {}
+  void Write(const char* data, size_t size) override { target_.append(data, size); }
+  void Close() override {}
+
+ private:
+  std::string& target_;
+};
+
+/// An OutputFile whose bytes end up in a string.
+class StringOutput {
+ public:
+  StringOutput() : file(std::make_unique<StringSink>(text_)) {}
+  /// Everything written so far (flushes first).
+  const std::string& Text() {
+    file.Flush();
+    return text_;
+  }
+
+ private:
+  std::string text_;  // declared before `file`, which writes into it
+
+ public:
+  OutputFile file;
+};
+
+/// A console that keeps ordinary text and error lines apart, as the real one does.
+class RecordingConsole final : public Console {
+ public:
+  void Write(std::string_view text) override { written.append(text); }
+  void Error(std::string_view message) override { errors.emplace_back(message); }
+  void MoveOrdinaryToErrorStream() override { moved_to_error_stream = true; }
+  void Flush() override {}
+
+  std::string written;
+  std::vector<std::string> errors;
+  bool moved_to_error_stream = false;
+};
+
+}  // namespace quillmark
