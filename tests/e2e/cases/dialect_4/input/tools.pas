@@ -1,0 +1,7 @@
+unit Tools;
+interface
+uses Crt;
+implementation
+var Flag: boolean otherwise exor;
+begin
+end.

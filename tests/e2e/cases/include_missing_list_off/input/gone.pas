@@ -1,0 +1,3 @@
+program Gone;
+{$I nothere}
+begin end.

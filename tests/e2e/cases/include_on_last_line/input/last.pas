@@ -1,0 +1,3 @@
+program Last;
+begin end.
+{$I tail}

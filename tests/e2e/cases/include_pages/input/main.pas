@@ -1,0 +1,5 @@
+program Main;
+{$I defs}
+begin
+  Run
+end.

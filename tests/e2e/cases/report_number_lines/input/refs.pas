@@ -1,0 +1,14 @@
+Thirteen Twelve;
+Thirteen Twelve Zed;
+Thirteen Twelve Zed;
+Thirteen Twelve Zed;
+Thirteen Twelve Zed;
+Thirteen Twelve Zed;
+Thirteen Twelve Zed;
+Thirteen Twelve Zed;
+Thirteen Twelve Zed;
+Thirteen Twelve Zed;
+Thirteen Twelve Zed;
+Thirteen Twelve Zed;
+Thirteen Zed;
+Zed;

@@ -1,0 +1,4 @@
+abc	x
+abcdefgh	y
+		z
+ab	cd	ef
