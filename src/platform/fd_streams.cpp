@@ -76,7 +76,15 @@ class SpoolerSink final : public ByteSink {
       waitpid(pid_, nullptr, 0);
     }
   }
-  void Write(const char* data, size_t size) override { WriteAll(fd_, data, size, name_); }
+  void Write(const char* data, size_t size) override {
+    try {
+      WriteAll(fd_, data, size, name_);
+    } catch (const IoFailure& failure) {
+      if (failure.code != kExitBrokenPipe) throw;
+      // A spooler that stops reading has lost the listing: that is no quiet end.
+      throw IoFailure{"Cannot print: " + name_ + " stopped reading", kExitIoError};
+    }
+  }
   void Close() override {
     if (fd_ < 0) return;
     int fd = fd_;

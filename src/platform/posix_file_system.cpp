@@ -95,9 +95,9 @@ std::string PosixFileSystem::Resolve(std::string_view name, bool for_create) con
       resolved = candidate;
     } else if (std::string match = MatchInDirectory(resolved, component, upper_); !match.empty()) {
       resolved += match;
-    } else if (last && for_create &&
-               std::none_of(component.begin(), component.end(),
-                            [](char c) { return c >= 'a' && c <= 'z'; })) {
+    } else if (last && for_create && std::none_of(component.begin(), component.end(), [](char c) {
+                 return c >= 'a' && c <= 'z';
+               })) {
       std::string lower(component);
       for (char& c : lower) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -185,14 +185,15 @@ bool PosixFileSystem::IsPathArgument(std::string_view argument) {
   // An argument that begins with "/" is looked up as typed, so that an option such as
   // /LIB:OFF is never taken for a path through a case-insensitive match.
   bool absolute = argument.front() == '/';
-  auto lookup = [&](std::string_view name) {
-    return absolute ? std::string(name) : Resolve(name);
-  };
+  auto lookup = [&](std::string_view name) { return absolute ? std::string(name) : Resolve(name); };
   struct stat info;
   if (stat(lookup(argument).c_str(), &info) == 0) return true;
   size_t slash = argument.rfind('/');
-  if (slash == std::string_view::npos || slash == 0) return false;
-  return stat(lookup(argument.substr(0, slash)).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  if (slash == std::string_view::npos) return false;
+  std::string_view directory = argument.substr(0, slash);
+  // The root alone ("/L:OFF", "//L:OFF") makes no path of an option.
+  if (directory.find_first_not_of('/') == std::string_view::npos) return false;
+  return stat(lookup(directory).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 }  // namespace quillmark

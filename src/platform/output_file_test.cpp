@@ -1,0 +1,152 @@
+#include "platform/output_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/program_exit.h"
+
+namespace quillmark {
+namespace {
+
+struct SinkRecord {
+  std::string bytes;
+  std::vector<size_t> writes;
+  int closes = 0;
+};
+
+class RecordingSink final : public ByteSink {
+ public:
+  explicit RecordingSink(SinkRecord& record) : record_(record) {}
+  void Write(const char* data, size_t size) override {
+    record_.bytes.append(data, size);
+    record_.writes.push_back(size);
+  }
+  void Close() override { ++record_.closes; }
+
+ private:
+  SinkRecord& record_;
+};
+
+class FailingSink final : public ByteSink {
+ public:
+  void Write(const char*, size_t) override { throw IoFailure{"Cannot write out.lst: full"}; }
+  void Close() override {}
+};
+
+TEST(FormatDecimalTest, WritesEveryRangeOfValue) {
+  struct Case {
+    int64_t value;
+    const char* text;
+  } cases[] = {
+      {0, "0"},
+      {7, "7"},
+      {-7, "-7"},
+      {32767, "32767"},
+      {-32768, "-32768"},
+      {1000000, "1000000"},
+      {std::numeric_limits<int64_t>::max(), "9223372036854775807"},
+      {std::numeric_limits<int64_t>::min(), "-9223372036854775808"},
+  };
+  for (const Case& c : cases) {
+    char out[24];
+    int length = FormatDecimal(c.value, out);
+    EXPECT_EQ(std::string(out, static_cast<size_t>(length)), c.text);
+  }
+}
+
+TEST(OutputFileTest, NumbersAreRightAlignedInTheirField) {
+  SinkRecord record;
+  {
+    OutputFile out(std::make_unique<RecordingSink>(record));
+    out.Number(5, 4);
+    out.Put('|');
+    out.Number(12345, 4);  // a longer number takes its full width
+    out.Put('|');
+    out.Number(-7, 3);
+    out.Put('|');
+    out.Number(42);
+    out.Put('|');
+    out.Number(std::numeric_limits<int64_t>::min(), 22);
+    out.Put('|');
+    out.Number(std::numeric_limits<int64_t>::max(), 8);
+    out.Close();
+  }
+  EXPECT_EQ(record.bytes, "   5|12345| -7|42|  -9223372036854775808|9223372036854775807");
+}
+
+TEST(OutputFileTest, LineEndsAreCrLfAndOtherBytesPassUnchanged) {
+  SinkRecord record;
+  OutputFile out(std::make_unique<RecordingSink>(record));
+  out.Write("first");
+  out.EndLine();
+  out.Write(std::string_view("\x1b@\0\x0f", 4));
+  out.Put('\f');
+  out.Put('\x1a');
+  out.Spaces(3);
+  out.Spaces(-2);
+  out.Write("\n");
+  out.EndLine();
+  out.Close();
+  EXPECT_EQ(record.bytes, std::string("first\r\n\x1b@\0\x0f\f\x1a   \n\r\n", 19));
+}
+
+TEST(OutputFileTest, BuffersUntilFlushAndClosesOnce) {
+  SinkRecord record;
+  OutputFile out(std::make_unique<RecordingSink>(record));
+  out.Write("abc");
+  out.Put('d');
+  EXPECT_TRUE(record.writes.empty());
+  out.Flush();
+  EXPECT_EQ(record.bytes, "abcd");
+  out.Flush();
+  EXPECT_EQ(record.writes.size(), 1u);
+  out.Write("e");
+  out.Close();
+  out.Close();
+  EXPECT_EQ(record.bytes, "abcde");
+  EXPECT_EQ(record.closes, 1);
+}
+
+TEST(OutputFileTest, LargeOutputArrivesWholeAndInOrder) {
+  SinkRecord record;
+  OutputFile out(std::make_unique<RecordingSink>(record));
+  std::string expected;
+  for (int i = 0; i < 20000; ++i) {
+    std::string piece = "line " + std::to_string(i);
+    out.Write(piece);
+    out.Number(i, 8);
+    out.Spaces(i % 50);
+    out.EndLine();
+    std::string number = std::to_string(i);
+    expected += piece + std::string(8 - number.size(), ' ') + number +
+                std::string(static_cast<size_t>(i % 50), ' ') + "\r\n";
+  }
+  std::string big(700000, 'w');
+  out.Write(big);
+  expected += big;
+  out.Spaces(300000);
+  expected += std::string(300000, ' ');
+  out.Close();
+  EXPECT_EQ(record.bytes.size(), expected.size());
+  EXPECT_TRUE(record.bytes == expected);
+  EXPECT_GT(record.writes.size(), 1u);
+}
+
+TEST(OutputFileTest, WriteFailureReachesTheCaller) {
+  OutputFile out(std::make_unique<FailingSink>());
+  out.Write("text");
+  try {
+    out.Close();
+    FAIL() << "no failure";
+  } catch (const IoFailure& failure) {
+    EXPECT_EQ(failure.message, "Cannot write out.lst: full");
+  }
+}
+
+}  // namespace
+}  // namespace quillmark

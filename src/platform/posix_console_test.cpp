@@ -1,0 +1,91 @@
+#include "platform/posix_console.h"
+
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/program_exit.h"
+
+namespace quillmark {
+namespace {
+
+/// Points standard output and standard error at temporary files while a test runs.
+class PosixConsoleTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    fflush(stdout);
+    fflush(stderr);
+    for (int fd : {1, 2}) {
+      char pattern[] = "/tmp/quillmark-console-XXXXXX";
+      int file = mkstemp(pattern);
+      ASSERT_GE(file, 0);
+      names_[fd] = pattern;
+      saved_[fd] = dup(fd);
+      dup2(file, fd);
+      close(file);
+    }
+  }
+  void TearDown() override {
+    for (int fd : {1, 2}) {
+      dup2(saved_[fd], fd);
+      close(saved_[fd]);
+      unlink(names_[fd].c_str());
+    }
+  }
+  std::string Captured(int fd) const {
+    std::string text;
+    FILE* file = fopen(names_[fd].c_str(), "rb");
+    if (file == nullptr) return text;
+    char buffer[256];
+    while (size_t got = fread(buffer, 1, sizeof buffer, file)) text.append(buffer, got);
+    fclose(file);
+    return text;
+  }
+
+  std::string names_[3];
+  int saved_[3] = {-1, -1, -1};
+};
+
+TEST_F(PosixConsoleTest, OrdinaryTextIsFlushedBeforeAnError) {
+  PosixConsole console(false);
+  console.Write("Quillmark");
+  console.WriteLine(", Version 1.1");
+  console.Write(".");
+  console.Error("Input File Error");
+  EXPECT_EQ(Captured(1), "Quillmark, Version 1.1\n.");
+  EXPECT_EQ(Captured(2), "Input File Error\n");
+}
+
+TEST_F(PosixConsoleTest, OrdinaryTextCanMoveToStandardError) {
+  {
+    PosixConsole console(false);
+    console.WriteLine("banner");
+    console.MoveOrdinaryToErrorStream();
+    console.WriteLine("statistics");
+    console.Error("message");
+    console.Write("last");
+  }  // the rest is written at the end
+  EXPECT_EQ(Captured(1), "");
+  EXPECT_EQ(Captured(2), "banner\nstatistics\nmessage\nlast");
+}
+
+TEST_F(PosixConsoleTest, ClosedStandardOutputIsAFailure) {
+  PosixConsole console(true);
+  console.Write("banner\n");
+  std::optional<IoFailure> failure;
+  try {
+    console.Flush();
+  } catch (const IoFailure& caught) {
+    failure = caught;
+  }
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_NE(failure->message.find("standard output"), std::string::npos) << failure->message;
+  EXPECT_NE(failure->code, 0);
+}
+
+}  // namespace
+}  // namespace quillmark
