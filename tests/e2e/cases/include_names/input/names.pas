@@ -1,0 +1,5 @@
+program Names;
+{$I inc\defs}
+{$I sub.dir/plain}
+{$I llllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllll}
+end.

@@ -1,0 +1,2 @@
+program Piped;
+end.

@@ -1,0 +1,2 @@
+program Nested;
+end.

@@ -1,0 +1,5 @@
+Lf;
+CrLf;
+Cr;EmptyNext;
+
+last lineHidden;
