@@ -45,11 +45,12 @@ struct ListingHarness {
   ListingLines lines;
 };
 
-/// A source reader over memory files; the main file is MAIN.PAS.
+/// A source reader over memory files; the main file is MAIN.PAS. Pages are long enough
+/// for a small source to stay on one page.
 struct ReaderHarness {
   explicit ReaderHarness(bool follow_includes = true, bool list_lines = true,
-                         LineLayout layout = {})
-      : include_on(follow_includes), list_on(list_lines), listing(layout) {}
+                         LineLayout layout = {}, int page_length = 1000)
+      : include_on(follow_includes), list_on(list_lines), listing(layout, page_length) {}
 
   /// Makes the reader once the files are in place; the first NextChar is left to the caller.
   SourceReader& Open(std::string main_text) {
