@@ -1,0 +1,63 @@
+#include "settings/environment.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quillmark {
+namespace {
+
+TEST(GetEnvTest, FindsTheFirstStringOfTheNameFollowedByAnEqualsSign) {
+  struct Case {
+    std::vector<std::string> environment;
+    const char* name;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{"QUILLMARK_HOME=/home", "QUILLMARK=/L:OFF"}, "quillmark", "/L:OFF"},
+      {{"QUILLMARK_HOME=/home"}, "QUILLMARK", ""},
+      {{"QUILLMARKX=1", "QUILLMARK"}, "QUILLMARK", ""},
+      {{"ABC=1", "ABC=2"}, "ABC", "1"},
+      {{"ABCD=1", "ABC=2"}, "ABC", "2"},
+      {{"A=b=c"}, "a", "b=c"},
+      {{"A="}, "A", ""},
+      {{"quillmark=/L:OFF"}, "QUILLMARK", ""},
+      {{"=x", "A=1"}, "", ""},
+      {{"A=1"}, "", ""},
+      {{}, "A", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GetEnv(c.environment, c.name, UpperTable()), c.expected)
+        << c.name << " in " << (c.environment.empty() ? "" : c.environment.front());
+  }
+}
+
+TEST(GetEnvTest, StringsKeepTheirFirst255Characters) {
+  const std::vector<std::string> environment = {"A=" + std::string(300, 'x'), "B=1"};
+  EXPECT_EQ(EnvString(environment, 1).size(), 255u);
+  EXPECT_EQ(GetEnv(environment, "A", UpperTable()), std::string(253, 'x'));
+}
+
+TEST(EnvStringTest, CountsFromOneAndIsEmptyOutsideTheBlock) {
+  const std::vector<std::string> environment = {"A=1", "B=2"};
+  EXPECT_EQ(EnvCount(environment), 2);
+  EXPECT_EQ(EnvString(environment, 1), "A=1");
+  EXPECT_EQ(EnvString(environment, 2), "B=2");
+  for (int n : {0, -1, 3}) EXPECT_EQ(EnvString(environment, n), "") << n;
+  EXPECT_EQ(EnvCount({}), 0);
+  EXPECT_EQ(EnvString({}, 1), "");
+}
+
+TEST(RemoveBlanksTest, RemovesSpacesOnly) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/PAGE: 66 /LIST", "/PAGE:66/LIST"},
+      {"   ", ""},
+      {"", ""},
+      {" a\tb ", "a\tb"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(RemoveBlanks(text), expected) << text;
+}
+
+}  // namespace
+}  // namespace quillmark

@@ -1,0 +1,5 @@
+program Prog;
+var Total, Count: integer;
+begin
+  Total := Total + Count
+end.

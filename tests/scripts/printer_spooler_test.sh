@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The printer devices hand the listing to the print spooler (lp, else lpr) unchanged.
+# Usage: printer_spooler_test.sh <quillmark binary>
+set -uo pipefail
+
+binary=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+printf 'program Prog;\r\nvar Total: integer;\r\nbegin\r\n  Total := 1\r\nend.\r\n' >prog.pas
+mkdir lp-bin lpr-bin failing-bin empty-bin
+# Stand-in spoolers: each records what it receives on standard input.
+printf '#!/bin/sh\nexec /bin/cat >"%s/received.lp"\n' "$work" >lp-bin/lp
+printf '#!/bin/sh\nexec /bin/cat >"%s/received.lpr"\n' "$work" >lpr-bin/lpr
+printf '#!/bin/sh\n/bin/cat >/dev/null\nexit 1\n' >failing-bin/lp
+chmod +x lp-bin/lp lpr-bin/lpr failing-bin/lp
+
+failed=0
+fail() {
+  echo "FAIL: $*"
+  failed=1
+}
+run() {
+  local path=$1
+  shift
+  env -i LC_ALL=C TZ=UTC SOURCE_DATE_EPOCH=946782245 PATH="$path" "$binary" "$@" \
+    >.out 2>.err </dev/null
+  rc=$?
+}
+
+run "$work/empty-bin" prog.pas file.lst /P:10
+[ "$rc" = 0 ] || fail "listing to a file: exit code $rc: $(cat .err)"
+
+# lp comes first on PATH; lpr is used only where there is no lp.
+for device in PRN prn LPT1 lpt2: LPT3; do
+  rm -f received.lp received.lpr
+  run "$work/lp-bin:$work/lpr-bin" prog.pas "$device" /P:10
+  [ "$rc" = 0 ] || fail "$device: exit code $rc: $(cat .err)"
+  cmp -s file.lst received.lp || fail "$device: lp did not receive the listing"
+  [ -e received.lpr ] && fail "$device: lpr was started although lp is there"
+done
+run "$work/lpr-bin" prog.pas PRN /P:10
+[ "$rc" = 0 ] || fail "lpr: exit code $rc: $(cat .err)"
+cmp -s file.lst received.lpr || fail "lpr did not receive the listing"
+
+# No spooler at all: the listing cannot be opened.
+run "$work/empty-bin" prog.pas PRN
+[ "$rc" = 1 ] || fail "no spooler: exit code $rc, expected 1"
+[ "$(cat .err)" = "Output File Error" ] || fail "no spooler: standard error was: $(cat .err)"
+
+# A spooler that fails is never reported as success.
+run "$work/failing-bin" prog.pas PRN
+[ "$rc" != 0 ] || fail "failing spooler: exit code 0"
+[ -s .err ] || fail "failing spooler: no message"
+
+exit $failed

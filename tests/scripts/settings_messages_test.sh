@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# The messages of the settings sources and of the driver's checks, each with its exit code.
+# Usage: settings_messages_test.sh <quillmark binary>
+set -uo pipefail
+
+binary=$(realpath "$1")
+work=$(mktemp -d)
+trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
+cd "$work" || exit 1
+printf 'program Prog;\nvar Total: integer;\nbegin\n  Total := 1\nend.\n' >prog.pas
+mkdir folder.pas
+
+failed=0
+fail() {
+  echo "FAIL: $*"
+  failed=1
+}
+
+# Runs the binary in the work folder with a clean environment plus the given NAME=value
+# (may be empty); leaves the exit code in $rc and the streams in .out and .err.
+run() {
+  local assignment=$1
+  shift
+  local env_vars=(LC_ALL=C TZ=UTC SOURCE_DATE_EPOCH=946782245 PATH="$PATH")
+  [ -n "$assignment" ] && env_vars+=("$assignment")
+  env -i "${env_vars[@]}" "$binary" "$@" >.out 2>.err </dev/null
+  rc=$?
+}
+
+# exit code | environment assignment | standard error ("\n" between lines) | arguments
+cases=$(cat <<'TABLE'
+1||Parameters: Too many parameters|prog.pas a.lst b.lst
+1||Parameters: Too many parameters|/ZZ prog.pas a.lst /L:bad b.lst
+1||Parameters: File not known, parameter: missing.pas|missing.pas
+1||Parameters: File not known, parameter: Missing|/ZZ Missing
+1||Parameters: File not known, parameter: folder.pas|folder.pas
+1||Parameters: File not known, parameter: folder|folder
+1||Parameters:  Option must be specifyed: /|prog.pas /P:5//L
+1||Parameters:  Option must be specifyed: /|prog.pas /L//X
+1||Parameters:  Option must be specifyed: /|prog.pas /L:OFF/
+1||Parameters:  Option not found:  /PAGES|prog.pas /PAGES
+1||Parameters:  Option not found:  /Zap|prog.pas/Zap:1
+1||Parameters: Illegal ON/OFF option: /LIST:maybe|prog.pas /l:maybe
+1||Parameters: Illegal ON/OFF option: /COMPRESS:on:off|prog.pas /C:on:off
+1||Parameters: Illegal numeric option: /PAGE:66X|prog.pas /PAGE:66X
+1||Parameters: Illegal numeric option: /PAGE:|prog.pas /P:
+1||Parameters: Illegal numeric option: /WIDTH:2147483648|prog.pas /W:2147483648
+1|QUILLMARK=/Z|Environment:  Option not found:  /Z|prog.pas NUL
+1|QUILLMARK=/Z|Environment:  Option not found:  /Z|a b c
+1|QUILLMARK=PAGE:66/LIST|Environment:  Option not found:  /AGE|prog.pas NUL
+1|QUILLMARK=/|Environment:  Option must be specifyed: /|prog.pas NUL
+1|QUILLMARK=/L: may be|Environment: Illegal ON/OFF option: /LIST:maybe|prog.pas NUL
+1|QUILLMARK=/PAGE: 6 6X|Environment: Illegal numeric option: /PAGE:66X|prog.pas NUL
+1|QUILLMARK=/L:OFF|Parameters: Illegal ON/OFF option: /LIST:x|prog.pas NUL /L:x
+0|QUILLMARK_HOME=/Z||prog.pas NUL
+0|QUILLMARK=/PAGE: 66 /LIST||prog.pas NUL
+0|QUILLMARK=/D:bogus||prog.pas NUL /D:nul
+1|QUILLMARK=/D:nul|Unknown device: bogus|prog.pas NUL /D:bogus
+1||Unknown device: hp|prog.pas NUL /D:hp
+1||Unknown device: a:b|prog.pas NUL /DEVICE:a:b
+0|||prog.pas NUL /d:HpLaser
+1||Unknown Pascal version: |prog.pas NUL /V:0
+1||Unknown Pascal version: |prog.pas NUL /V:5
+1||Unknown Pascal version: |prog.pas NUL /VERSION:-1
+0|||prog.pas NUL /V:65540
+1||Unknown device: hp|prog.pas NUL /V:0 /D:hp
+1||Unknown device: hp|/D:hp
+1||Unknown Pascal version: |/V:0
+1||Input File Error|/L:OFF
+1||Input File Error|/L:OFF /P:5 /X:OFF
+1||Output File Error|prog.pas -- nodir/x.lst
+1||Output File Error|prog.pas folder.pas
+1||Output File Error\nThe listing would overwrite the main file: PROG.PAS|prog.pas PROG.PAS
+0|||prog.pas NUL /l:off /PAGE:$42 /C:off /W:$50
+0|||prog.pas nul: /P:-5
+TABLE
+)
+
+while IFS='|' read -r want_rc assignment want_err arguments; do
+  read -r -a args <<<"$arguments"
+  run "$assignment" "${args[@]}"
+  label="[$assignment] $arguments"
+  [ "$rc" = "$want_rc" ] || fail "$label: exit code $rc, expected $want_rc"
+  if ! cmp -s .err <(if [ -n "$want_err" ]; then printf '%b\n' "$want_err"; fi); then
+    fail "$label: standard error was: $(cat .err)"
+  fi
+  [ "$(head -n 1 .out)" = "Quillmark, Version 1.1" ] || fail "$label: no banner on standard output"
+done <<<"$cases"
+
+# A main file that cannot be read; root reads it all the same, so there the row is skipped.
+cp prog.pas locked.pas
+chmod 000 locked.pas
+if cat locked.pas >/dev/null 2>&1; then
+  echo "skipped: an unreadable main file (this user reads files without read permission)"
+else
+  run "" locked.pas NUL
+  [ "$rc" = 1 ] || fail "locked.pas: exit code $rc, expected 1"
+  [ "$(cat .err)" = "Parameters: File not known, parameter: locked.pas" ] ||
+    fail "locked.pas: standard error was: $(cat .err)"
+fi
+
+# Abbreviated, hexadecimal and full forms of one setting give the same listing.
+run "" prog.pas full.lst /PAGE:66 /LIST:OFF
+run "" prog.pas short.lst /PAGE:\$42 /l:off
+cmp -s full.lst short.lst || fail "/PAGE:\$42 /l:off does not list like /PAGE:66 /LIST:OFF"
+run "" prog.pas default.lst /LIST:OFF
+cmp -s full.lst default.lst && fail "/PAGE:66 lists like the default page length"
+# With LIST OFF the console shows one dot per line.
+run "" prog.pas NUL /l:off
+grep -qx '\.\.\.\.\.' .out || fail "/l:off shows no progress dots: $(cat .out)"
+
+exit $failed
