@@ -8,6 +8,7 @@
 #include "platform/posix_console.h"
 #include "platform/posix_file_system.h"
 #include "platform/posix_process.h"
+#include "platform/posix_terminal.h"
 #include "platform/program_exit.h"
 
 int main(int argc, char** argv) {
@@ -28,8 +29,11 @@ int main(int argc, char** argv) {
   int code = kExitComplete;
   {
     PosixConsole console(stdout_closed);
+    // Declared after the console, so it is put back first and the console's last text
+    // follows the restored terminal.
+    PosixTerminal terminal;
     try {
-      RunServices services{files, console, clock, process, upper, locale};
+      RunServices services{files, console, clock, process, upper, locale, &terminal};
       code = RunQuillmark(services);
       console.Flush();
     } catch (const ProgramExit& exit) {

@@ -79,7 +79,9 @@ int RunQuillmark(RunServices& services) {
   console.WriteLine(kNoticeLine);
   console.WriteLine("");
   if (IsHelpRequest(process.arguments)) {
-    HelpServices help{files, console, process, upper};
+    NoScreenTerminal no_screen;
+    HelpServices help{files, console, process, upper,
+                      services.terminal ? *services.terminal : no_screen};
     ShowHelp(help);
     return kExitComplete;
   }

@@ -8,6 +8,7 @@
 #include "platform/file_system.h"
 #include "platform/locale_facts.h"
 #include "platform/process_info.h"
+#include "platform/terminal.h"
 
 namespace quillmark {
 
@@ -19,6 +20,7 @@ struct RunServices {
   const ProcessInfo& process;
   const UpperTable& upper;
   const LocaleFacts& locale;
+  Terminal* terminal = nullptr;  ///< the screen of the help pages; none: plain help text
 };
 
 /// The symbol table's budget when QUILLMARK_MEMORY does not set one (bytes).

@@ -4,6 +4,7 @@
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/process_info.h"
+#include "platform/terminal.h"
 
 namespace quillmark {
 
@@ -13,9 +14,11 @@ struct HelpServices {
   Console& console;
   const ProcessInfo& process;
   const UpperTable& upper;
+  Terminal& terminal;
 };
 
-/// Shows the help file page by page.
+/// Finds the help file and shows it page by page on the screen, or writes it once when
+/// standard output is not a screen. Without a help file it says so.
 void ShowHelp(HelpServices& services);
 
 }  // namespace quillmark

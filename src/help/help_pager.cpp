@@ -1,0 +1,161 @@
+#include "help/help_pager.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+
+namespace quillmark {
+namespace {
+
+constexpr int kPromptRow = 25;
+constexpr int kPromptColumn = 3;
+constexpr int kMessageColumn = 2;
+constexpr std::string_view kIndent = "     ";
+
+// Key codes after upper-casing.
+constexpr int kExtended = 0;
+constexpr int kEnter = 13;
+constexpr int kEscape = 27;
+constexpr int kPageUp = 73;
+constexpr int kLetterN = 78;
+constexpr int kLetterP = 80;  // also cursor down
+constexpr int kPageDown = 81;
+
+struct PromptPiece {
+  std::string_view text;
+  bool high;
+};
+
+constexpr PromptPiece kPrompt[] = {
+    {"Press ", false},          {"'PgDn'", true}, {" for next page ", false},     {"'PgUp'", true},
+    {" for previous, ", false}, {"'Esc'", true},  {" to exit Help file.", false},
+};
+
+}  // namespace
+
+HelpPager::HelpPager(const HelpLines& lines, Terminal& terminal, const UpperTable& upper)
+    : lines_(lines), terminal_(terminal), upper_(upper), end_index_(lines.EndIndex()) {}
+
+void HelpPager::Run() {
+  line_index_ = 1;
+  while (line_index_ < end_index_) {
+    DrawPage();
+    int key = ReadPagingKey();
+    switch (key) {
+      case kPageUp:
+      case kLetterP:
+        PreviousPage();
+        break;
+      case kPageDown:
+      case kLetterN:
+        NextPage();
+        break;
+      case kEscape:
+        line_index_ = end_index_;
+        terminal_.EndLine();
+        break;
+      default:
+        // An extended key of no meaning here: the page is drawn again from LineIndex.
+        break;
+    }
+  }
+}
+
+void HelpPager::DrawPage() {
+  back_start_ = std::max(line_index_ - 1, 1);
+  terminal_.ClearScreen();
+  bool highlight = false;
+  terminal_.SetHighIntensity(false);
+  while (line_index_ < end_index_ && !lines_.IsPageBreak(line_index_)) {
+    terminal_.Write(kIndent);
+    const std::string& line = lines_.slots[static_cast<size_t>(line_index_)];
+    size_t start = 0;
+    for (size_t toggle = line.find(kHighlightToggle); toggle != std::string::npos;
+         toggle = line.find(kHighlightToggle, start)) {
+      if (toggle > start) terminal_.Write(std::string_view(line).substr(start, toggle - start));
+      highlight = !highlight;
+      terminal_.SetHighIntensity(highlight);
+      start = toggle + 1;
+    }
+    if (start < line.size()) terminal_.Write(std::string_view(line).substr(start));
+    terminal_.EndLine();
+    ++line_index_;
+  }
+  ShowHelpPrompt();
+}
+
+void HelpPager::ShowHelpPrompt() {
+  terminal_.MoveCursor(kPromptColumn, kPromptRow);
+  for (const PromptPiece& piece : kPrompt) {
+    terminal_.SetHighIntensity(piece.high);
+    terminal_.Write(piece.text);
+  }
+}
+
+int HelpPager::ReadPagingKey() {
+  // Letters pass the filter by their upper-case code, so I and Q (73, 81) never act as
+  // PgUp and PgDn; only the second code of an extended key skips the filter.
+  for (;;) {
+    int key = terminal_.ReadKey();
+    if (key == Terminal::kEndOfInput) return kEscape;
+    int code = upper_.UpCaseChar(static_cast<unsigned char>(key));
+    if (code == kExtended) {
+      int second = terminal_.ReadKey();
+      if (second == Terminal::kEndOfInput) return kEscape;
+      return upper_.UpCaseChar(static_cast<unsigned char>(second));
+    }
+    if (code == kEscape || code == kLetterN || code == kLetterP) return code;
+  }
+}
+
+void HelpPager::PreviousPage() {
+  do {
+    --back_start_;
+  } while (back_start_ >= 1 && !lines_.IsPageBreak(back_start_));
+  line_index_ = back_start_ + 1;
+}
+
+void HelpPager::NextPage() {
+  if (line_index_ != end_index_) {
+    ++line_index_;  // past the page-break line that closed the page
+  } else {
+    line_index_ = back_start_ == 1 ? 1 : back_start_ + 1;
+  }
+}
+
+std::string MissingHelpMessage(std::string_view help_file_name, bool awaits_enter) {
+  return "No help available for command " + BareHelpName(help_file_name) +
+         (awaits_enter ? ". Press <RETURN>" : ".");
+}
+
+void ShowMissingHelp(std::string_view help_file_name, Terminal& terminal) {
+  terminal.MoveCursor(kMessageColumn, kPromptRow);
+  terminal.Write(MissingHelpMessage(help_file_name, true));
+  terminal.EndLine();
+  for (;;) {
+    int key = terminal.ReadKey();
+    if (key == kEnter || key == Terminal::kEndOfInput) return;
+  }
+}
+
+void WritePlainHelp(const HelpLines& lines, Console& console) {
+  // A page break becomes one empty line, only between pages and only where the page
+  // does not end with an empty line already.
+  bool after_text = false;
+  bool gap_pending = false;
+  for (int index = 1; index < lines.EndIndex(); ++index) {
+    if (lines.IsPageBreak(index)) {
+      gap_pending = gap_pending || after_text;
+      continue;
+    }
+    const std::string& line = lines.slots[static_cast<size_t>(index)];
+    std::string text;
+    std::remove_copy(line.begin(), line.end(), std::back_inserter(text), kHighlightToggle);
+    if (gap_pending) console.Write("\n");
+    gap_pending = false;
+    console.WriteLine(text);
+    after_text = !text.empty();
+  }
+}
+
+}  // namespace quillmark

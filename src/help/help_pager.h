@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "help/help_file.h"
+#include "national/upper_table.h"
+#include "platform/console.h"
+#include "platform/terminal.h"
+
+namespace quillmark {
+
+/// Shows the loaded help lines page by page on the screen and follows the paging keys:
+/// PgDn or N next page, PgUp, P or cursor down previous page, Esc leaves.
+class HelpPager {
+ public:
+  HelpPager(const HelpLines& lines, Terminal& terminal, const UpperTable& upper);
+
+  /// Draws pages and handles keys until the user leaves. The last page and the prompt
+  /// stay on the screen.
+  void Run();
+
+ private:
+  void DrawPage();
+  void ShowHelpPrompt();
+  /// The next key that the paging loop acts on; an extended key gives its second code.
+  int ReadPagingKey();
+  void PreviousPage();
+  void NextPage();
+
+  const HelpLines& lines_;
+  Terminal& terminal_;
+  const UpperTable& upper_;
+  int line_index_ = 1;
+  int end_index_;
+  int back_start_ = 1;
+};
+
+/// The missing-file message on the bottom row, then a wait for Enter.
+void ShowMissingHelp(std::string_view help_file_name, Terminal& terminal);
+
+/// The help text for output that is not a screen: every line once, without the intensity
+/// codes, a page break as one empty line between pages.
+void WritePlainHelp(const HelpLines& lines, Console& console);
+
+/// The text of the missing-file message; without a screen nothing waits for Enter, so the
+/// message does not ask for it.
+std::string MissingHelpMessage(std::string_view help_file_name, bool awaits_enter);
+
+}  // namespace quillmark
