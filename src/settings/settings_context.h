@@ -17,7 +17,6 @@ struct SettingsContext {
   std::string source_prefix = "Environment: ";
 };
 
-/// Writes the source prefix and the message as one error line and stops the run.
 /// Lets FileExists open read-only while a settings source is parsed, and restores the
 /// mode in force before on every way out, a settings stop included.
 class AccessModeScope {
@@ -34,6 +33,7 @@ class AccessModeScope {
   int saved_;
 };
 
+/// Writes the source prefix and the message as one error line and stops the run.
 [[noreturn]] void SettingsFatal(SettingsContext& context, std::string_view message);
 
 }  // namespace quillmark

@@ -87,16 +87,38 @@ while IFS='|' read -r want_rc assignment want_err arguments; do
   [ "$(head -n 1 .out)" = "Quillmark, Version 1.1" ] || fail "$label: no banner on standard output"
 done <<<"$cases"
 
-# A main file that cannot be read; root reads it all the same, so there the row is skipped.
-cp prog.pas locked.pas
-chmod 000 locked.pas
-if cat locked.pas >/dev/null 2>&1; then
-  echo "skipped: an unreadable main file (this user reads files without read permission)"
+# Files without read or write permission. Root reads and writes them all the same, so root
+# runs these as the user nobody where it can, and skips them otherwise.
+runner=()
+if [ "$(id -u)" = 0 ]; then
+  runner=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  chmod 755 "$work"
+  "${runner[@]}" true 2>/dev/null && "${runner[@]}" test -x "$binary" || runner=(none)
+fi
+if [ "${runner[*]}" = none ]; then
+  echo "skipped: files without permissions (running as root, and cannot run as nobody)"
 else
-  run "" locked.pas NUL
+  cp prog.pas locked.pas
+  chmod 000 locked.pas
+  cp prog.pas readonly.pas
+  chmod 444 readonly.pas
+  runner_run() {
+    "${runner[@]}" env -i LC_ALL=C TZ=UTC PATH="$PATH" "$binary" "$@" >.out 2>.err </dev/null
+    rc=$?
+  }
+  runner_run locked.pas NUL
   [ "$rc" = 1 ] || fail "locked.pas: exit code $rc, expected 1"
   [ "$(cat .err)" = "Parameters: File not known, parameter: locked.pas" ] ||
     fail "locked.pas: standard error was: $(cat .err)"
+  runner_run readonly.pas NUL
+  [ "$rc" = 0 ] || fail "readonly.pas: exit code $rc, expected 0: $(cat .err)"
+fi
+
+# A listing that cannot be written is never reported as success.
+if [ -w /dev/full ]; then
+  run "" prog.pas /dev/full
+  [ "$rc" != 0 ] && [ "$rc" != 1 ] || fail "/dev/full: exit code $rc, expected a failed write"
+  grep -q '/dev/full' .err || fail "/dev/full: the message names no file: $(cat .err)"
 fi
 
 # Abbreviated, hexadecimal and full forms of one setting give the same listing.
