@@ -39,6 +39,7 @@ cases=$(cat <<'TABLE'
 1||Parameters:  Option must be specifyed: /|prog.pas /L//X
 1||Parameters:  Option must be specifyed: /|prog.pas /L:OFF/
 1||Parameters:  Option not found:  /PAGES|prog.pas /PAGES
+1||Parameters:  Option not found:  /?|/? prog.pas
 1||Parameters:  Option not found:  /Zap|prog.pas/Zap:1
 1||Parameters: Illegal ON/OFF option: /LIST:maybe|prog.pas /l:maybe
 1||Parameters: Illegal ON/OFF option: /COMPRESS:on:off|prog.pas /C:on:off
@@ -86,6 +87,22 @@ while IFS='|' read -r want_rc assignment want_err arguments; do
   fi
   [ "$(head -n 1 .out)" = "Quillmark, Version 1.1" ] || fail "$label: no banner on standard output"
 done <<<"$cases"
+
+# CON, in any case and with a colon, is standard output like "-"; the console text then
+# goes to standard error.
+run "" prog.pas file.lst
+for device in CON con: -; do
+  run "" prog.pas "$device"
+  [ "$rc" = 0 ] || fail "$device: exit code $rc"
+  cmp -s .out file.lst || fail "$device: standard output is not the listing"
+  [ "$(head -n 1 .err)" = "Quillmark, Version 1.1" ] || fail "$device: no banner on standard error"
+done
+
+# --version writes the banner's first line alone.
+run "" --version prog.pas /ZZ
+[ "$rc" = 0 ] || fail "--version: exit code $rc"
+[ "$(cat .out)" = "Quillmark, Version 1.1" ] && [ ! -s .err ] ||
+  fail "--version wrote: $(cat .out .err)"
 
 # Files without read or write permission. Root reads and writes them all the same, so root
 # runs these as the user nobody where it can, and skips them otherwise.
