@@ -184,11 +184,12 @@ TEST(ParseOptionsTest, StoresEachValueByItsKind) {
 }
 
 TEST(ParseOptionsTest, TextWithoutAGroupChangesNothing) {
+  const SettingsTables built_in_tables = DefaultSettingsTables();
   for (const char* text : {"", "PAGE:66", "  "}) {
     SettingsTables tables = DefaultSettingsTables();
     ASSERT_EQ(Parse(text, tables.options), std::nullopt) << text;
     for (size_t row = 0; row < kOptionCount; ++row) {
-      const OptionEntry& built_in = DefaultSettingsTables().options[row];
+      const OptionEntry& built_in = built_in_tables.options[row];
       EXPECT_EQ(tables.options[row].text_value, built_in.text_value) << text;
       EXPECT_EQ(tables.options[row].num_value, built_in.num_value) << text;
       EXPECT_FALSE(tables.options[row].given) << text;
