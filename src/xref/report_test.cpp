@@ -1,0 +1,198 @@
+#include "xref/report.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "listing/listing_test_support.h"
+
+namespace quillmark {
+namespace {
+
+std::string Blanks(int count) { return std::string(static_cast<size_t>(std::max(count, 0)), ' '); }
+
+std::string Repeat(int count, std::string_view text) {
+  std::string result;
+  for (int i = 0; i < count; ++i) result += text;
+  return result;
+}
+
+/// The numbers right-aligned in 8 columns each, as one line of the report.
+std::string Fields(std::initializer_list<int> numbers) {
+  std::string line;
+  for (int n : numbers) {
+    std::string digits = std::to_string(n);
+    line += Blanks(8 - static_cast<int>(digits.size())) + digits;
+  }
+  return line;
+}
+
+// --- Run statistics ---------------------------------------------------------------------
+
+TEST(RunStatisticsTest, WritesThreeLinesAndPadsTheListing) {
+  ListingHarness listing({}, 10);
+  listing.lines.ListLine(1, "x");
+  SymbolTable symbols(10000);
+  symbols.EnterSymbol("BEGIN", true, 0);
+  const int64_t start_free = symbols.Free();
+  for (int i = 0; i < 15; ++i) symbols.EnterSymbol("ID" + std::to_string(i), false, 1 + i * 8);
+  const int64_t used = start_free - symbols.Free();
+  ASSERT_GT(used, 0);
+
+  RecordingConsole console;
+  EXPECT_TRUE(ReportRunStatistics(console, listing.pages, symbols, 120, start_free, true));
+  EXPECT_EQ(console.written, "120 lines read from input file.\n15 identifiers processed.\n" +
+                                 std::to_string(used) + " bytes used, " +
+                                 std::to_string(symbols.Free()) + " free.\n");
+  EXPECT_TRUE(console.errors.empty());
+  EXPECT_EQ(listing.pages.LineOnPage(), 10);
+  EXPECT_TRUE(
+      listing.output.Text().ends_with("Printed: DATE\r\n\r\n\r\n   1 x\r\n" + Repeat(9, "\r\n")));
+}
+
+TEST(RunStatisticsTest, EndsTheLineOfDotsWhenTheListingIsOff) {
+  struct DotsCase {
+    int64_t lines_read;
+    std::string before_statistics;
+  };
+  for (const DotsCase& c :
+       {DotsCase{0, "\n"}, DotsCase{50, "\n"}, DotsCase{51, "\n\n"}, DotsCase{120, "\n\n"}}) {
+    SCOPED_TRACE(c.lines_read);
+    ListingHarness listing;
+    SymbolTable symbols(10000);
+    RecordingConsole console;
+    EXPECT_TRUE(
+        ReportRunStatistics(console, listing.pages, symbols, c.lines_read, symbols.Free(), false));
+    EXPECT_EQ(console.written, c.before_statistics + std::to_string(c.lines_read) +
+                                   " lines read from input file.\n0 identifiers processed.\n"
+                                   "0 bytes used, 10000 free.\n");
+    // Nothing was listed, so nothing is padded.
+    EXPECT_EQ(listing.output.Text(), "");
+  }
+}
+
+TEST(RunStatisticsTest, OverflowReplacesTheStatisticsAndStopsTheReport) {
+  // The reserve is 100 bytes: exactly 100 left is an overflow, 101 is not.
+  for (int64_t left : {100, 101}) {
+    SCOPED_TRACE(left);
+    ListingHarness listing({}, 10);
+    listing.lines.ListLine(1, "x");
+    SymbolTable probe(1 << 20);
+    probe.EnterSymbol("X", false, 1);
+    SymbolTable symbols(probe.BytesUsed() + left);
+    symbols.EnterSymbol("X", false, 1);
+    const std::string listed = listing.output.Text();
+    RecordingConsole console;
+    bool complete = ReportRunStatistics(console, listing.pages, symbols, 1, 1000, true);
+    if (left == 100) {
+      EXPECT_FALSE(complete);
+      EXPECT_EQ(console.errors, std::vector<std::string>{"Symbol Table Overflow"});
+      EXPECT_EQ(console.written, "");
+      EXPECT_EQ(listing.output.Text(), listed) << "the last page is not padded";
+    } else {
+      EXPECT_TRUE(complete);
+      EXPECT_TRUE(console.errors.empty());
+      EXPECT_TRUE(console.written.ends_with(" bytes used, 101 free.\n")) << console.written;
+    }
+  }
+}
+
+// --- The cross-reference ----------------------------------------------------------------
+
+/// A report on its own, as the driver runs it: the header is set, the report written, the
+/// last page closed. Returns everything written after the first page's header.
+struct Report {
+  Report(int page_length, int line_width)
+      : listing(LineLayout{true, line_width, 0}, page_length),
+        symbols(int64_t{1} << 30),
+        line_width_(line_width) {
+    listing.pages.current_header = "X";
+    listing.pages.printed_date = "D";
+  }
+  std::string Print() {
+    PrintCrossReference(listing.pages, symbols, line_width());
+    listing.pages.NewPage("");
+    return listing.output.Text();
+  }
+  int line_width() const { return line_width_; }
+  std::string Header() const {
+    return "X" + Blanks(line_width_ - 1 - 10) + "Printed: D\r\n\r\n\r\n";
+  }
+  std::string Footer(int page) const {
+    std::string text = "PAGE " + std::to_string(page);
+    return "\r\n\r\n" + Blanks(line_width_ - static_cast<int>(text.size())) + text + "\r\n\f";
+  }
+  void Enter(std::string_view name, int first, int count) {
+    for (int line = first; line < first + count; ++line) {
+      symbols.EnterSymbol(name, false, static_cast<uint32_t>(line));
+    }
+  }
+
+  ListingHarness listing;
+  SymbolTable symbols;
+  int line_width_;
+};
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+TEST(CrossReferenceTest, TwelveNumbersFillOneLineAndAThirteenthStartsAnother) {
+  Report report(10, 116);  // 12 numbers a line
+  report.Enter("TWELVE", 1, 12);
+  report.Enter("THIRTEEN", 101, 13);
+  report.symbols.EnterSymbol("BEGIN", true, 0);
+  EXPECT_EQ(
+      report.Print(),
+      report.Header() +
+          Lines({"THIRTEEN", Fields({101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112}),
+                 Fields({113}), "TWELVE", Fields({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})}) +
+          Lines({"", "", "", "", ""}) + report.Footer(1));
+}
+
+TEST(CrossReferenceTest, NarrowPagesGetOneNumberALine) {
+  // 17 columns still hold only one 9-column number; 8 or less hold none, and get one anyway.
+  for (int width : {17, 9, 8, 1, 0, -5}) {
+    SCOPED_TRACE(width);
+    Report report(6, width);
+    report.Enter("AB", 3, 3);
+    std::string text = report.Print();
+    std::string body = text.substr(text.find("\r\n\r\n\r\n") + 6);
+    EXPECT_TRUE(body.starts_with(Lines({"AB", Fields({3}), Fields({4}), Fields({5}), "", ""})))
+        << body;
+  }
+}
+
+TEST(CrossReferenceTest, APageThatFillsBetweenTwoLinesOfNumbersGoesOnWithTheNumbers) {
+  Report report(3, 18);  // 2 numbers a line, 3 body lines a page
+  report.Enter("A", 1, 5);
+  report.Enter("B", 9, 1);
+  EXPECT_EQ(report.Print(),
+            report.Header() + Lines({"A", Fields({1, 2}), Fields({3, 4})}) + report.Footer(1) +
+                report.Header() + Lines({Fields({5}), "B", Fields({9})}) + report.Footer(2) +
+                // The last line of numbers ended the page: the report ends on an empty page.
+                report.Header() + Lines({"", "", ""}) + report.Footer(3));
+}
+
+TEST(CrossReferenceTest, NoIdentifiersGiveOnePageOfEmptyLines) {
+  Report report(4, 30);
+  report.symbols.EnterSymbol("BEGIN", true, 0);
+  EXPECT_EQ(report.Print(), report.Header() + Lines({"", "", "", ""}) + report.Footer(1));
+}
+
+TEST(CrossReferenceTest, StartsOnANewPageAfterThePaddedListing) {
+  Report report(3, 30);
+  report.listing.lines.ListLine(1, "x");
+  report.listing.pages.PadPage();
+  report.Enter("Q", 1, 1);
+  report.listing.pages.current_header = "X";
+  EXPECT_EQ(report.Print(), report.Header() + Lines({"   1 x", "", ""}) + report.Footer(1) +
+                                report.Header() + Lines({"Q", Fields({1}), ""}) + report.Footer(2));
+}
+
+}  // namespace
+}  // namespace quillmark
