@@ -1,0 +1,177 @@
+#!/usr/bin/env bash
+# Measures Quillmark against the tools a user might pick instead, on the same inputs in the
+# same run: runs alternate between the tools, several times each, and the table shows the
+# medians. Inputs are made in bench-data/ when missing.
+#
+#   QUILLMARK_BIN     the binary to measure (default build/quillmark)
+#   BENCH_DATA        where inputs and outputs go (default bench-data/)
+#   BENCH_RUNS        runs of each tool on inputs 1 and 2 (default 5)
+#   BENCH_RUNS_LARGE  runs of each tool on the large input 3 (default 3)
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+bin=${QUILLMARK_BIN:-$root/build/quillmark}
+data=${BENCH_DATA:-$root/bench-data}
+runs=${BENCH_RUNS:-5}
+runs_large=${BENCH_RUNS_LARGE:-3}
+fpc_root=/usr/share/fpcsrc
+
+case $bin in /*) ;; *) bin=$PWD/$bin ;; esac
+[ -x "$bin" ] || { echo "bench: no binary at $bin (run make build first)" >&2; exit 1; }
+
+# The peers and the meter are Debian packages; ensure-deps installs them as root or names them.
+need=()
+[ -x /usr/bin/time ] || need+=(time)
+command -v pr >/dev/null || need+=(coreutils)
+command -v ctags >/dev/null || need+=(universal-ctags)
+command -v python3 >/dev/null || need+=(python3)
+[ ${#need[@]} -eq 0 ] || "$root/scripts/ensure-deps.sh" "${need[@]}"
+
+# Every run of Quillmark uses its built-in settings and the default symbol-table budget.
+unset QUILLMARK QUILLMARK_MEMORY
+export LC_ALL=C TZ=UTC
+
+# ---- inputs ------------------------------------------------------------------------------
+generator=$root/scripts/bench_inputs.py
+mkdir -p "$data"
+make_input() {  # make_input <target> <generator arguments...>: builds aside, then moves in
+  local target=$1
+  shift
+  [ -e "$target" ] && return 0
+  echo "bench: making $target" >&2
+  rm -rf "$target.part"
+  python3 "$generator" "$1" "$target.part" "${@:2}"
+  mv "$target.part" "$target"
+}
+make_input "$data/tree" tree
+make_input "$data/names" names
+have_fpc=false
+if [ -d "$fpc_root" ]; then
+  make_input "$data/fpcsrc.pas" concat "$fpc_root"
+  have_fpc=true
+fi
+out=$data/out
+mkdir -p "$out"
+
+# ---- measuring ---------------------------------------------------------------------------
+declare -A times memory
+# run_one <key> <dir> <command...>: one timed run, wall time and peak memory noted under key.
+run_one() {
+  local key=$1 dir=$2
+  shift 2
+  local start end
+  start=$EPOCHREALTIME
+  (cd "$dir" && /usr/bin/time -v -o "$out/time.txt" "$@" >/dev/null 2>&1) || {
+    echo "bench: failed: $*" >&2
+    exit 1
+  }
+  end=$EPOCHREALTIME
+  times[$key]+="$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }') "
+  memory[$key]+="$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$out/time.txt") "
+}
+median() {  # median of the numbers in $1
+  tr ' ' '\n' <<<"$1" | grep . | sort -g |
+    awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+# Rows of one input: "key|label|command", run in alternation, `count` times each.
+run_rows() {
+  local dir=$1 count=$2 round row key
+  shift 2
+  for ((round = 1; round <= count; round++)); do
+    for row in "$@"; do
+      key=${row%%|*}
+      local command=${row##*|}
+      run_one "$key" "$dir" bash -c "$command"
+    done
+  done
+}
+# print_table <title> <lines> <bytes> <reference key> <rows...>
+print_table() {
+  local title=$1 lines=$2 bytes=$3 reference=$4 row key label
+  shift 4
+  local ref_time
+  ref_time=$(median "${times[$reference]}")
+  printf '\n%s: %s lines, %.1f MB\n' "$title" "$lines" "$(awk -v b="$bytes" 'BEGIN { print b / 1e6 }')"
+  printf '  %-44s %9s %9s %14s %10s\n' "run" "median s" "x $reference" "lines/s" "peak MB"
+  for row in "$@"; do
+    key=${row%%|*}
+    label=${row#*|}
+    label=${label%%|*}
+    local t m
+    t=$(median "${times[$key]}")
+    m=$(median "${memory[$key]}")
+    awk -v l="$label" -v t="$t" -v r="$ref_time" -v n="$lines" -v m="$m" 'BEGIN {
+      printf "  %-44s %9.3f %9.2f %14.0f %10.1f\n", l, t, t / r, n / t, m / 1024 }'
+  done
+}
+verdicts=()
+# target <text> <value> <limit>: notes whether value <= limit
+target() {
+  local verdict
+  verdict=$(awk -v v="$2" -v l="$3" 'BEGIN { print (v <= l) ? "holds" : "MISSED" }')
+  verdicts+=("$(printf '  %-6s %s: %.2f (limit %s)' "$verdict" "$1" "$2" "$3")")
+}
+ratio() { awk -v a="$(median "${times[$1]}")" -v b="$(median "${times[$2]}")" 'BEGIN { print a / b }'; }
+
+echo "Quillmark benchmark: $bin"
+echo "runs: $runs on inputs 1 and 2, $runs_large on input 3; medians of alternating runs"
+
+# ---- input 1: the generated source tree ----------------------------------------------------
+tree_files="main.pas $(cd "$data/tree" && ls part*.inc | tr '\n' ' ')"
+tree_lines=$(cd "$data/tree" && cat $tree_files | wc -l)
+tree_bytes=$(cd "$data/tree" && cat $tree_files | wc -c)
+rows1=(
+  "q1|quillmark /I:ON (listing and report)|'$bin' main.pas '$out/tree.lst' /I:ON"
+  "pr1|pr -n -l 66 -w 116|pr -n -l 66 -w 116 $tree_files > '$out/tree.pr'"
+  "x1|quillmark /I:ON /L:OFF (report alone)|'$bin' main.pas '$out/tree-xref.lst' /I:ON /L:OFF"
+  "c1|ctags -x --language-force=Pascal|ctags -x --language-force=Pascal $tree_files > '$out/tree.tags'"
+  "in1|cat input > file|cat $tree_files > '$out/copy-in'"
+  "out1|cat listing > file|cat '$out/tree.lst' > '$out/copy-out'"
+)
+echo "input 1 ..." >&2
+run_rows "$data/tree" "$runs" "${rows1[@]}"
+print_table "Input 1, generated tree (main file + 40 include files)" "$tree_lines" "$tree_bytes" pr1 \
+  "${rows1[@]}"
+target "input 1: full run / pr -n" "$(ratio q1 pr1)" 1.0
+target "input 1: report alone / pr -n" "$(ratio x1 pr1)" 0.5
+
+# ---- input 2: distinct names, sorted and shuffled -------------------------------------------
+names_lines=$(wc -l <"$data/names/sorted.pas")
+names_bytes=$(wc -c <"$data/names/sorted.pas")
+rows2=(
+  "s2|quillmark, names first met sorted|'$bin' sorted.pas '$out/sorted.lst'"
+  "h2|quillmark, the same names shuffled|'$bin' shuffled.pas '$out/shuffled.lst'"
+)
+echo "input 2 ..." >&2
+run_rows "$data/names" "$runs" "${rows2[@]}"
+print_table "Input 2, 1,000,000 distinct names" "$names_lines" "$names_bytes" h2 "${rows2[@]}"
+target "input 2: sorted / shuffled" "$(ratio s2 h2)" 1.5
+
+# ---- input 3: the Free Pascal sources in one file -------------------------------------------
+if $have_fpc; then
+  fpc_lines=$(wc -l <"$data/fpcsrc.pas")
+  fpc_bytes=$(wc -c <"$data/fpcsrc.pas")
+  rows3=(
+    "q3|quillmark /I:ON (listing and report)|'$bin' fpcsrc.pas '$out/fpcsrc.lst' /I:ON"
+    "pr3|pr -n -l 66 -w 116|pr -n -l 66 -w 116 fpcsrc.pas > '$out/fpcsrc.pr'"
+    "x3|quillmark /I:ON /L:OFF (report alone)|'$bin' fpcsrc.pas '$out/fpcsrc-xref.lst' /I:ON /L:OFF"
+    "c3|ctags -x --language-force=Pascal|ctags -x --language-force=Pascal fpcsrc.pas > '$out/fpcsrc.tags'"
+    "in3|cat input > file|cat fpcsrc.pas > '$out/copy-in'"
+    "out3|cat listing > file|cat '$out/fpcsrc.lst' > '$out/copy-out'"
+  )
+  echo "input 3 ..." >&2
+  run_rows "$data" "$runs_large" "${rows3[@]}"
+  print_table "Input 3, $fpc_root concatenated" "$fpc_lines" "$fpc_bytes" pr3 "${rows3[@]}"
+  target "input 3: full run / pr -n" "$(ratio q3 pr3)" 1.0
+  target "input 3: report alone / pr -n" "$(ratio x3 pr3)" 0.5
+  peak=$(awk -v m="$(median "${memory[q3]}")" -v b="$fpc_bytes" 'BEGIN { print m * 1024 / b }')
+  target "input 3: peak memory / input size" "$peak" 0.5
+else
+  echo
+  echo "Input 3 skipped: $fpc_root is missing (Debian package fpc-source)."
+fi
+rm -f "$out/copy-in" "$out/copy-out" "$out/time.txt"
+
+echo
+echo "Targets:"
+printf '%s\n' "${verdicts[@]}"
