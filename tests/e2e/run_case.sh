@@ -17,6 +17,7 @@
 set -euo pipefail
 
 binary=$1
+[[ $binary == /* ]] || binary=$PWD/$binary
 case_dir=$(cd "$2" && pwd)
 work=$(mktemp -d)
 trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
