@@ -1,0 +1,94 @@
+// Fuzz target: one whole run on memory files, from the settings to the closed listing.
+//
+// The input is cut at each "\n%%\n" into up to four parts: the main file MAIN.PAS, the
+// include files A.PAS and LIB\B.INC, and the settings. The settings part holds, one a
+// line, the value of the QUILLMARK variable, the value of QUILLMARK_MEMORY, and further
+// command-line arguments after "MAIN.PAS OUT.LST /I:ON". A plain Pascal source is thus a
+// complete input on its own.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/run.h"
+#include "national/upper_table.h"
+#include "platform/memory_file_system.h"
+#include "platform/program_exit.h"
+
+namespace {
+
+using namespace quillmark;
+
+/// Discards console text, as a run's console output is not what is checked here.
+class NullConsole final : public Console {
+ public:
+  void Write(std::string_view) override {}
+  void Error(std::string_view) override {}
+  void MoveOrdinaryToErrorStream() override {}
+  void Flush() override {}
+};
+
+class FixedClock final : public Clock {
+ public:
+  DateTimeRecord Now() override { return DateTimeRecord{2000, 1, 2, 3, 4, 5}; }
+};
+
+std::vector<std::string> SplitParts(std::string_view input) {
+  constexpr std::string_view kSeparator = "\n%%\n";
+  std::vector<std::string> parts;
+  while (parts.size() < 3) {
+    size_t at = input.find(kSeparator);
+    if (at == std::string_view::npos) break;
+    parts.emplace_back(input.substr(0, at));
+    input.remove_prefix(at + kSeparator.size());
+  }
+  parts.emplace_back(input);
+  return parts;
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  while (!text.empty()) {
+    size_t end = text.find('\n');
+    lines.emplace_back(text.substr(0, end));
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::vector<std::string> parts =
+      SplitParts(std::string_view(reinterpret_cast<const char*>(data), size));
+
+  MemoryFileSystem files;
+  DateTimeRecord stamp{1990, 1, 2, 3, 4, 6};
+  files.AddFile("MAIN.PAS", parts[0], stamp);
+  if (parts.size() > 1) files.AddFile("A.PAS", parts[1], stamp);
+  if (parts.size() > 2) files.AddFile("LIB/B.INC", parts[2], stamp);
+
+  ProcessInfo process;
+  process.program_path = "/usr/bin/quillmark";
+  process.arguments = {"MAIN.PAS", "OUT.LST", "/I:ON"};
+  if (parts.size() > 3) {
+    std::vector<std::string> settings = SplitLines(parts[3]);
+    if (!settings.empty()) process.environment.push_back("QUILLMARK=" + settings[0]);
+    if (settings.size() > 1) process.environment.push_back("QUILLMARK_MEMORY=" + settings[1]);
+    for (size_t i = 2; i < settings.size(); ++i) process.arguments.push_back(settings[i]);
+  }
+
+  UpperTable upper;
+  LocaleFacts locale;
+  NullConsole console;
+  FixedClock clock;
+  RunServices services{files, console, clock, process, upper, locale, nullptr};
+  try {
+    RunQuillmark(services);
+  } catch (const ProgramExit&) {
+  } catch (const IoFailure&) {
+  }
+  return 0;
+}

@@ -1,0 +1,128 @@
+#include "driver/run.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/memory_file_system.h"
+#include "platform/program_exit.h"
+#include "platform/test_doubles.h"
+
+namespace quillmark {
+namespace {
+
+class FixedClock final : public Clock {
+ public:
+  DateTimeRecord Now() override { return DateTimeRecord{2000, 1, 2, 3, 4, 5}; }
+};
+
+/// Gives some bytes, then fails as a disk with a bad sector does.
+class FailingSource final : public ByteSource {
+ public:
+  FailingSource(std::string name, std::string head)
+      : name_(std::move(name)), head_(std::move(head)) {}
+  size_t Read(char* buffer, size_t size) override {
+    if (head_.empty()) throw IoFailure{"Cannot read " + name_ + ": Input/output error"};
+    size_t count = std::min(size, head_.size());
+    head_.copy(buffer, count);
+    head_.erase(0, count);
+    return count;
+  }
+
+ private:
+  std::string name_;
+  std::string head_;
+};
+
+/// Memory files where one file goes wrong after FileExists has found it: it has vanished
+/// when it is opened, or its reading fails after its first line.
+class TroubledFileSystem final : public FileSystem {
+ public:
+  enum class Trouble { kVanishes, kReadFails };
+
+  TroubledFileSystem(MemoryFileSystem& files, std::string troubled_name, Trouble trouble)
+      : files_(files), troubled_name_(std::move(troubled_name)), trouble_(trouble) {}
+
+  std::optional<DirEntry> FindFirst(std::string_view name) override {
+    return files_.FindFirst(name);
+  }
+  std::unique_ptr<ByteSource> OpenRead(std::string_view name) override {
+    if (name != troubled_name_) return files_.OpenRead(name);
+    if (trouble_ == Trouble::kVanishes) {
+      throw IoFailure{"Cannot open " + std::string(name) + ": No such file or directory"};
+    }
+    return std::make_unique<FailingSource>(std::string(name), "first line\n");
+  }
+  std::unique_ptr<ByteSink> CreateListing(std::string_view name) override {
+    return files_.CreateListing(name);
+  }
+  ListingTarget ClassifyListing(std::string_view name) override {
+    return files_.ClassifyListing(name);
+  }
+  bool SameFile(std::string_view first, std::string_view second) override {
+    return files_.SameFile(first, second);
+  }
+  bool IsPathArgument(std::string_view argument) override {
+    return files_.IsPathArgument(argument);
+  }
+
+ protected:
+  bool CanOpen(std::string_view name, bool) override { return files_.FileExists(name); }
+
+ private:
+  MemoryFileSystem& files_;
+  std::string troubled_name_;
+  Trouble trouble_;
+};
+
+struct TroubleCase {
+  const char* label;
+  const char* troubled_name;
+  TroubledFileSystem::Trouble trouble;
+  const char* message;
+};
+
+class FileTroubleTest : public testing::TestWithParam<TroubleCase> {};
+
+// A file that goes wrong after the checks ends the run with a message that names it and a
+// non-zero exit code; it is never taken for an empty file.
+TEST_P(FileTroubleTest, StopsTheRunWithAMessageNamingTheFile) {
+  const TroubleCase& trouble = GetParam();
+  MemoryFileSystem memory;
+  memory.AddFile("MAIN.PAS", "program main;\n{$I PART}\nbegin end.\n");
+  memory.AddFile("PART.PAS", "procedure part; begin end;\n");
+  TroubledFileSystem files(memory, trouble.troubled_name, trouble.trouble);
+  ProcessInfo process{{"MAIN.PAS", "OUT.LST", "/I:ON"}, {}, "/usr/bin/quillmark"};
+  UpperTable upper;
+  LocaleFacts locale;
+  RecordingConsole console;
+  FixedClock clock;
+  RunServices services{files, console, clock, process, upper, locale, nullptr};
+
+  try {
+    RunQuillmark(services);
+    FAIL() << "the run went on as if nothing had happened";
+  } catch (const IoFailure& failure) {
+    EXPECT_EQ(failure.message, trouble.message);
+    EXPECT_NE(failure.code, kExitComplete);
+  }
+  EXPECT_EQ(console.written.find("lines read from input file"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FileTroubleTest,
+    testing::Values(
+        TroubleCase{"MainVanishes", "MAIN.PAS", TroubledFileSystem::Trouble::kVanishes,
+                    "Cannot open MAIN.PAS: No such file or directory"},
+        TroubleCase{"IncludeVanishes", "PART.PAS", TroubledFileSystem::Trouble::kVanishes,
+                    "Cannot open PART.PAS: No such file or directory"},
+        TroubleCase{"MainReadFails", "MAIN.PAS", TroubledFileSystem::Trouble::kReadFails,
+                    "Cannot read MAIN.PAS: Input/output error"},
+        TroubleCase{"IncludeReadFails", "PART.PAS", TroubledFileSystem::Trouble::kReadFails,
+                    "Cannot read PART.PAS: Input/output error"}),
+    [](const testing::TestParamInfo<TroubleCase>& param) { return param.param.label; });
+
+}  // namespace
+}  // namespace quillmark
