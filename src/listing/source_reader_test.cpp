@@ -122,6 +122,35 @@ TEST(SourceReaderTest, IncludeHeaderShowsFromTheNextPageOnAndEndsWithTheFile) {
             }));
 }
 
+TEST(SourceReaderTest, EmptyIncludeFileGivesOnlyItsMessageLines) {
+  ReaderHarness harness;
+  harness.files.AddFile("NONE.PAS", "");
+  harness.Open("{$I NONE}\r\nx\r\n");
+  EXPECT_EQ(harness.DeliverAll(), std::string(" {$I NONE}   X") + kEnd);
+  EXPECT_EQ(Body(harness.listing), (std::vector<std::string>{
+                                       "   1 {$I NONE}",
+                                       "----  ",
+                                       "---- Start of include file: NONE.PAS",
+                                       "----  ",
+                                       "----  ",
+                                       "---- End of include file: NONE.PAS",
+                                       "----  ",
+                                       "   2 x",
+                                   }));
+}
+
+TEST(SourceReaderTest, LineNumbersGoOnPast32767) {
+  ReaderHarness harness;
+  std::string text;
+  for (int i = 0; i < 70000; ++i) text += "x\n";
+  harness.Open(text);
+  harness.DeliverAll();
+  EXPECT_EQ(harness.reader->LinesRead(), 70000);
+  const std::string& listed = harness.listing.output.Text();
+  EXPECT_NE(listed.find("\r\n32767 x\r\n32768 x\r\n"), std::string::npos);
+  EXPECT_TRUE(listed.ends_with("\r\n70000 x\r\n"));
+}
+
 TEST(SourceReaderTest, IncludeOnTheMainFilesLastLineIsReadBeforeTheEnd) {
   ReaderHarness harness(true, false);
   harness.files.AddFile("LAST.PAS", "tail");
