@@ -11,6 +11,7 @@
 #include "help/show_help.h"
 #include "platform/memory_file_system.h"
 #include "platform/program_exit.h"
+#include "platform/test_doubles.h"
 
 namespace quillmark {
 namespace {
@@ -145,7 +146,7 @@ TEST(ShowHelpTest, PagesOnAScreen) {
   ShowHelp(services);
   ASSERT_EQ(terminal.pages.size(), 2u);
   EXPECT_EQ(terminal.pages[1].front(), "     two");
-  EXPECT_EQ(f.console.out, "");
+  EXPECT_EQ(f.console.written, "");
 }
 
 TEST(ShowHelpTest, WritesPlainTextWithoutAScreen) {
@@ -154,7 +155,7 @@ TEST(ShowHelpTest, WritesPlainTextWithoutAScreen) {
   RecordingTerminal terminal({}, false);
   HelpServices services{f.files, f.console, f.process, f.upper, terminal};
   ShowHelp(services);
-  EXPECT_EQ(f.console.out, "one\n\ntwo\n");
+  EXPECT_EQ(f.console.written, "one\n\ntwo\n");
   EXPECT_EQ(terminal.transcript, "");
   EXPECT_EQ(terminal.keys_read, 0);
 }
@@ -170,7 +171,7 @@ TEST(ShowHelpTest, MissingFile) {
   RecordingTerminal no_screen({}, false);
   HelpServices plain{f.files, f.console, f.process, f.upper, no_screen};
   ShowHelp(plain);
-  EXPECT_EQ(f.console.out, "No help available for command quillmark.\n");
+  EXPECT_EQ(f.console.written, "No help available for command quillmark.\n");
 }
 
 }  // namespace

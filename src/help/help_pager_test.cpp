@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "help/recording_terminal.h"
+#include "platform/test_doubles.h"
 
 namespace quillmark {
 namespace {
@@ -170,7 +171,7 @@ TEST(HelpPagerTest, PlainTextDropsCodesAndBreaks) {
       {".PA", "\x02Title\x02", "text", ".PA", "second", "", ".PA", ".PA", "third", ".PA"});
   RecordingConsole console;
   WritePlainHelp(lines, console);
-  EXPECT_EQ(console.out, "Title\ntext\n\nsecond\n\nthird\n");
+  EXPECT_EQ(console.written, "Title\ntext\n\nsecond\n\nthird\n");
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 #pragma once
-// Test stand-ins for the screen and the console of the help viewer.
+// A test stand-in for the screen and keyboard of the help viewer.
 
 #include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/console.h"
 #include "platform/terminal.h"
 
 namespace quillmark {
@@ -57,18 +56,6 @@ class RecordingTerminal final : public Terminal {
   bool screen_;
   std::string row_;
   bool on_bottom_row_ = false;
-};
-
-/// Keeps the console text and the error lines apart.
-class RecordingConsole final : public Console {
- public:
-  void Write(std::string_view text) override { out += text; }
-  void Error(std::string_view message) override { errors.emplace_back(message); }
-  void MoveOrdinaryToErrorStream() override {}
-  void Flush() override {}
-
-  std::string out;
-  std::vector<std::string> errors;
 };
 
 }  // namespace quillmark
