@@ -103,7 +103,9 @@ int RunQuillmark(RunServices& services) {
   if (!files.FileExists(input_name)) Fatal(console, "Input File Error");
   auto main_file = std::make_unique<TextReader>(files.OpenRead(input_name));
 
-  std::string listing_name = CutTo(tables.parameters[kListingRow].text_value, kSettingTextCapacity);
+  const std::string& listing_name = tables.parameters[kListingRow].text_value;
+  // A name longer than a setting holds is refused: cut, it would name some other file.
+  if (listing_name.size() > kSettingTextCapacity) Fatal(console, "Output File Error");
   ListingTarget target = files.ClassifyListing(listing_name);
   if (target == ListingTarget::kFile && files.SameFile(input_name, listing_name)) {
     // Creating the listing would empty the source before it is read.

@@ -66,7 +66,9 @@ bool GuardStandardStreams() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) != -1) continue;
     if (fd == STDOUT_FILENO) stdout_closed = true;
-    int null_fd = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    // Read-only, so that a listing sent to a closed standard output fails to be written
+    // instead of vanishing as a success; the slot still keeps later files off these numbers.
+    int null_fd = open("/dev/null", O_RDONLY);
     if (null_fd >= 0 && null_fd != fd) {
       dup2(null_fd, fd);
       close(null_fd);
