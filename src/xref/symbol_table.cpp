@@ -1,6 +1,7 @@
 #include "xref/symbol_table.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace quillmark {
@@ -10,13 +11,38 @@ namespace {
 constexpr uint32_t kLinkSize = 4;
 constexpr uint32_t kBlockSizes[] = {8, 16, 32, 64};
 constexpr uint32_t kLargestClass = 3;
+constexpr uint32_t kNodeSize = 20;
 
 uint32_t DataCapacity(uint32_t size_class) { return kBlockSizes[size_class] - kLinkSize; }
 
+uint64_t LoadWord(const char* bytes, size_t count) {
+  uint64_t word = 0;
+  std::memcpy(&word, bytes, count);
+  return word;
+}
+
+// Eight bytes a step; the final mix spreads every byte into the low bits the slots use.
 uint32_t HashName(std::string_view name) {
-  uint32_t hash = 2166136261u;
-  for (char c : name) hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
-  return hash;
+  constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
+  uint64_t hash = name.size();
+  const char* at = name.data();
+  size_t left = name.size();
+  for (; left >= 8; at += 8, left -= 8) hash = (hash ^ LoadWord(at, 8)) * kMultiplier;
+  if (left > 0) hash = (hash ^ LoadWord(at, left)) * kMultiplier;
+  hash ^= hash >> 29;
+  hash *= 0xBF58476D1CE4E5B9u;
+  hash ^= hash >> 32;
+  return static_cast<uint32_t>(hash);
+}
+
+bool SameBytes(const uint8_t* a, const char* b, size_t count) {
+  for (; count >= 8; a += 8, b += 8, count -= 8) {
+    if (LoadWord(reinterpret_cast<const char*>(a), 8) != LoadWord(b, 8)) return false;
+  }
+  for (size_t i = 0; i < count; ++i) {
+    if (a[i] != static_cast<uint8_t>(b[i])) return false;
+  }
+  return true;
 }
 
 uint32_t ReadLink(const uint8_t* block) {
@@ -29,17 +55,27 @@ uint32_t ReadLink(const uint8_t* block) {
 
 SymbolTable::SymbolTable(int64_t budget) : budget_(budget), slots_(1024, 0) {}
 
+SymbolTable::Node SymbolTable::LoadNode(uint32_t id) const {
+  Node node;
+  std::memcpy(&node, arena_.At(id), sizeof node);
+  return node;
+}
+
+void SymbolTable::StoreNode(uint32_t id, const Node& node) {
+  std::memcpy(arena_.At(id), &node, sizeof node);
+}
+
 uint32_t SymbolTable::Find(std::string_view name, uint32_t hash, size_t& slot) const {
   size_t mask = slots_.size() - 1;
   for (slot = hash & mask;; slot = (slot + 1) & mask) {
     uint64_t entry = slots_[slot];
     if (entry == 0) return 0;
     if (static_cast<uint32_t>(entry >> 32) != hash) continue;
-    uint32_t index = static_cast<uint32_t>(entry);
-    const Node& node = nodes_[index - 1];
-    if (node.name_length == name.size() &&
-        std::memcmp(arena_.At(node.name), name.data(), name.size()) == 0) {
-      return index;
+    uint32_t id = static_cast<uint32_t>(entry);
+    const uint8_t* at = arena_.At(id);
+    if (at[offsetof(Node, name_length)] == name.size() &&
+        SameBytes(at + kNodeSize, name.data(), name.size())) {
+      return id;
     }
   }
 }
@@ -91,31 +127,38 @@ void SymbolTable::EnterSymbol(std::string_view name, bool reserved, uint32_t lin
   if (name.size() > kNameCapacity) name = name.substr(0, kNameCapacity);
   uint32_t hash = HashName(name);
   size_t slot;
-  if (uint32_t index = Find(name, hash, slot)) {
-    Node& node = nodes_[index - 1];
+  if (uint32_t id = Find(name, hash, slot)) {
+    Node node = LoadNode(id);
     if (node.reserved || node.last_line == line) return;
     AppendLine(node, line);
+    StoreNode(id, node);
     return;
   }
+  // The entry, its name and (for an identifier) its first block are allocated as one.
+  uint32_t first_block_size = reserved ? 0 : kBlockSizes[0];
+  uint32_t id = arena_.Allocate(kNodeSize + static_cast<uint32_t>(name.size()) + first_block_size);
   Node node{};
-  node.name = arena_.Allocate(static_cast<uint32_t>(name.size()));
-  std::memcpy(arena_.At(node.name), name.data(), name.size());
+  node.hash = hash;
   node.name_length = static_cast<uint8_t>(name.size());
   node.reserved = reserved;
-  bytes_used_ += static_cast<int64_t>(sizeof(Node) + name.size());
+  std::memcpy(arena_.At(id + kNodeSize), name.data(), name.size());
+  bytes_used_ += static_cast<int64_t>(kNodeSize + name.size());
   if (!reserved) {
-    node.head = node.tail = NewBlock(0);
+    node.head = node.tail = id + kNodeSize + static_cast<uint32_t>(name.size());
+    std::memset(arena_.At(node.head), 0, kLinkSize);
+    bytes_used_ += first_block_size;
     AppendLine(node, line);
-    ++identifier_count_;
+    identifiers_.push_back(id);
   }
-  nodes_.push_back(node);
-  slots_[slot] = static_cast<uint64_t>(hash) << 32 | static_cast<uint32_t>(nodes_.size());
-  if (nodes_.size() * 2 > slots_.size()) Grow();
+  StoreNode(id, node);
+  slots_[slot] = static_cast<uint64_t>(hash) << 32 | id;
+  if (++entries_ * 2 > slots_.size()) Grow();
 }
 
 std::string_view SymbolTable::Name(uint32_t id) const {
-  const Node& node = nodes_[id];
-  return std::string_view(reinterpret_cast<const char*>(arena_.At(node.name)), node.name_length);
+  const uint8_t* at = arena_.At(id);
+  return std::string_view(reinterpret_cast<const char*>(at + kNodeSize),
+                          at[offsetof(Node, name_length)]);
 }
 
 std::vector<uint32_t> SymbolTable::SortedIdentifiers() const {
@@ -125,9 +168,8 @@ std::vector<uint32_t> SymbolTable::SortedIdentifiers() const {
     uint32_t id;
   };
   std::vector<Key> keys;
-  keys.reserve(static_cast<size_t>(identifier_count_));
-  for (uint32_t id = 0; id < nodes_.size(); ++id) {
-    if (nodes_[id].reserved) continue;
+  keys.reserve(identifiers_.size());
+  for (uint32_t id : identifiers_) {
     std::string_view name = Name(id);
     uint64_t prefix = 0;
     for (size_t i = 0; i < 8; ++i) {
@@ -145,39 +187,28 @@ std::vector<uint32_t> SymbolTable::SortedIdentifiers() const {
   return ids;
 }
 
-SymbolTable::LineCursor::LineCursor(const SymbolTable& table, uint32_t id)
-    : table_(table),
-      block_(table.nodes_[id].head),
-      tail_(table.nodes_[id].tail),
-      tail_used_(table.nodes_[id].tail_used) {}
-
-bool SymbolTable::LineCursor::NextByte(uint8_t& byte) {
-  for (;;) {
-    if (block_ == SymbolArena::kNone) return false;
-    uint32_t used = block_ == tail_ ? tail_used_ : DataCapacity(block_class_);
-    if (pos_ < used) {
-      byte = table_.arena_.At(block_)[kLinkSize + pos_++];
-      return true;
-    }
-    if (block_ == tail_) return false;
-    block_ = ReadLink(table_.arena_.At(block_));
-    block_class_ = std::min(block_class_ + 1, kLargestClass);
-    pos_ = 0;
-  }
+SymbolTable::LineCursor::LineCursor(const SymbolTable& table, uint32_t id) : table_(table) {
+  Node node = table.LoadNode(id);
+  block_ = node.head;
+  tail_ = node.tail;
+  tail_used_ = node.tail_used;
+  if (block_ != SymbolArena::kNone) EnterBlock(block_);
 }
 
-bool SymbolTable::LineCursor::Next(uint32_t& line) {
-  uint32_t delta = 0;
-  uint8_t byte;
-  int shift = 0;
-  do {
-    if (!NextByte(byte)) return false;
-    delta |= static_cast<uint32_t>(byte & 0x7F) << shift;
-    shift += 7;
-  } while ((byte & 0x80) != 0);
-  line_ += delta;
-  line = line_;
-  return true;
+void SymbolTable::LineCursor::EnterBlock(uint32_t block) {
+  uint32_t used = block == tail_ ? tail_used_ : DataCapacity(block_class_);
+  at_ = table_.arena_.At(block) + kLinkSize;
+  end_ = at_ + used;
+}
+
+bool SymbolTable::LineCursor::NextBlock() {
+  while (block_ != SymbolArena::kNone && block_ != tail_) {
+    block_ = ReadLink(table_.arena_.At(block_));
+    block_class_ = std::min(block_class_ + 1, kLargestClass);
+    EnterBlock(block_);
+    if (at_ != end_) return true;
+  }
+  return false;
 }
 
 }  // namespace quillmark

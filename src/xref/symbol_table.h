@@ -23,7 +23,7 @@ class SymbolTable {
   /// Enters the name; for an identifier, records the line unless it is already the last one.
   void EnterSymbol(std::string_view name, bool reserved, uint32_t line);
 
-  int64_t IdentifierCount() const { return identifier_count_; }
+  int64_t IdentifierCount() const { return static_cast<int64_t>(identifiers_.size()); }
   /// The bytes that nodes, names and references take now.
   int64_t BytesUsed() const { return bytes_used_; }
   /// What is left of the budget.
@@ -37,25 +37,45 @@ class SymbolTable {
   class LineCursor {
    public:
     /// Gives the next line; false after the last.
-    bool Next(uint32_t& line);
+    bool Next(uint32_t& line) {
+      uint32_t delta = 0;
+      int shift = 0;
+      uint8_t byte;
+      do {
+        if (at_ == end_ && !NextBlock()) return false;
+        byte = *at_++;
+        delta |= static_cast<uint32_t>(byte & 0x7F) << shift;
+        shift += 7;
+      } while ((byte & 0x80) != 0);
+      line_ += delta;
+      line = line_;
+      return true;
+    }
 
    private:
     friend class SymbolTable;
     LineCursor(const SymbolTable& table, uint32_t id);
-    bool NextByte(uint8_t& byte);
+    /// Moves to the data of the next block; false after the tail.
+    bool NextBlock();
+    void EnterBlock(uint32_t block);
+
     const SymbolTable& table_;
     uint32_t block_;
     uint32_t block_class_ = 0;
-    uint32_t pos_ = 0;
     uint32_t tail_;
     uint32_t tail_used_;
+    const uint8_t* at_ = nullptr;
+    const uint8_t* end_ = nullptr;
     uint32_t line_ = 0;
   };
   LineCursor Lines(uint32_t id) const { return LineCursor(*this, id); }
 
  private:
+  /// The head of a name's entry in the arena; the name's characters follow it directly, and
+  /// an identifier's first reference block follows the name, so that a lookup and the first
+  /// references touch one place. Read and written with memcpy: entries are not aligned.
   struct Node {
-    uint32_t name;       // arena offset of the name's characters
+    uint32_t hash;
     uint32_t last_line;  // the last line recorded
     uint32_t head;       // first reference block, kNone for a reserved word
     uint32_t tail;       // the block being filled
@@ -64,7 +84,10 @@ class SymbolTable {
     uint8_t tail_class;  // size class of the tail block
     bool reserved;
   };
+  static_assert(sizeof(Node) == 20);
 
+  Node LoadNode(uint32_t id) const;
+  void StoreNode(uint32_t id, const Node& node);
   uint32_t Find(std::string_view name, uint32_t hash, size_t& slot) const;
   void Grow();
   void AppendByte(Node& node, uint8_t byte);
@@ -73,9 +96,9 @@ class SymbolTable {
 
   int64_t budget_;
   int64_t bytes_used_ = 0;
-  int64_t identifier_count_ = 0;
-  std::vector<Node> nodes_;
-  std::vector<uint64_t> slots_;  // hash in the high half, node index + 1 in the low half
+  std::vector<uint32_t> identifiers_;  // entries of the identifiers, in order of entry
+  std::vector<uint64_t> slots_;        // hash in the high half, entry offset in the low half
+  size_t entries_ = 0;
   SymbolArena arena_;
 };
 
