@@ -46,6 +46,16 @@ class SourceReader {
     NextLine();
   }
   unsigned char CurrentChar() const { return current_char_; }
+  /// The characters after the current one on the current line, as read (not upper-cased),
+  /// so that a scanner can step over runs of them at once.
+  std::string_view LineRest() const { return line_.substr(line_pos_); }
+  /// Steps over `count` characters of LineRest() and makes the next one current: the same
+  /// as `count` + 1 calls of NextChar.
+  void Skip(size_t count) {
+    line_pos_ += count;
+    NextChar();
+  }
+  const std::array<unsigned char, 256>& UpperMap() const { return upper_map_; }
   /// Lines taken so far from all files; the number of the current line.
   int64_t LinesRead() const { return lines_read_; }
 

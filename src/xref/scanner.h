@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "listing/source_reader.h"
 #include "xref/symbol_table.h"
 
@@ -12,21 +14,37 @@ class Scanner {
   /// Scanning goes on only while more than this is left of the symbol table's budget.
   static constexpr int64_t kMemoryReserve = 100;
 
-  Scanner(SourceReader& reader, SymbolTable& symbols) : reader_(reader), symbols_(symbols) {}
+  Scanner(SourceReader& reader, SymbolTable& symbols);
 
   /// Scans to the end of the input, or until the budget runs low.
   void ScanSource();
   /// Consumes one token that starts at the current character.
   void ScanToken();
 
+  /// Characters to step over, by their upper-cased value (`upper`) and, for the line's
+  /// unread characters, by the byte as read (`raw`).
+  struct SkipSet {
+    std::array<bool, 256> upper{};
+    std::array<bool, 256> raw{};
+  };
+
  private:
   void ScanIdentifier();
   void SkipString();
   void SkipBraceComment();
   void SkipParenthesisOrComment();
+  /// Calls NextChar while the current character is in `set`, a line's run at a time.
+  void SkipWhile(const SkipSet& set);
 
   SourceReader& reader_;
   SymbolTable& symbols_;
+  const std::array<unsigned char, 256>& upper_;
+  SkipSet between_tokens_;  // characters that start no token
+  SkipSet identifier_;      // characters that go on an identifier
+  SkipSet hex_digits_;
+  SkipSet string_body_;       // all but the quote and the end of the input
+  SkipSet brace_body_;        // all but "}" and the end
+  SkipSet parenthesis_body_;  // all but "*" and the end
 };
 
 }  // namespace quillmark
