@@ -1,0 +1,2 @@
+program hidden;
+begin end.

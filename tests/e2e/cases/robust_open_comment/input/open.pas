@@ -1,0 +1,4 @@
+program opened;
+var a: integer; (* never closed
+b c } d
+{ e } f *

@@ -1,0 +1,3 @@
+program quoted;
+const s = 'it''s never closed;
+var b: integer;
