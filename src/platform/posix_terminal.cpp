@@ -183,13 +183,7 @@ KeyDecoder KeyDecoder::FromTerminfo() {
 
 PosixTerminal::PosixTerminal() = default;
 
-PosixTerminal::~PosixTerminal() {
-  // A failure this late has no one left to report to.
-  try {
-    End();
-  } catch (...) {
-  }
-}
+PosixTerminal::~PosixTerminal() { End(); }
 
 bool PosixTerminal::IsScreen() {
   if (probed_) return screen_;
@@ -245,9 +239,10 @@ void PosixTerminal::Begin() {
 void PosixTerminal::End() {
   if (!begun_) return;
   begun_ = false;
-  Emit(rmkx_);
-  Emit(sgr0_);
-  FlushOutput();
+  // Never throws: the terminal's modes must come back even when the screen went away.
+  std::string bytes = output_ + Padded(rmkx_) + Padded(sgr0_);
+  output_.clear();
+  WriteQuietly(bytes.data(), bytes.size());
   restore_armed = 0;
   if (signal_restore.have_termios) tcsetattr(STDIN_FILENO, TCSANOW, &signal_restore.saved);
   for (size_t i = 0; i < std::size(kEndingSignals); ++i) {

@@ -29,13 +29,16 @@ fi
 rm -f /tmp/help_format.$$
 LC_ALL=C grep -q $'\002' "$help" || fail "no highlights in the help file"
 
+# Read once: a pipe into grep -q can end its writer early, which pipefail takes for a fault.
+plain_help=$(LC_ALL=C tr -d '\002' <"$help")
+plain_manual=$(sed 's/\\-/-/g' "$manual")
 for word in PAGE SPACING WIDTH COMPRESS INCLUDE NUMBERS LIST XREF VERSION DEVICE \
   QUILLMARK HELPDIR EPSON HPLASER NUL CON PRN LPT1 LPT2 LPT3 -- --version; do
-  LC_ALL=C tr -d '\002' <"$help" | grep -qF -- "$word" || fail "help file does not name $word"
-  sed 's/\\-/-/g' "$manual" | grep -qF -- "$word" || fail "manual page does not name $word"
+  grep -qF -- "$word" <<<"$plain_help" || fail "help file does not name $word"
+  grep -qF -- "$word" <<<"$plain_manual" || fail "manual page does not name $word"
 done
 for code in 0 1 2 141; do
-  LC_ALL=C tr -d '\002' <"$help" | grep -qE "^ +$code +[a-zA-Z]" || fail "help file misses exit code $code"
+  grep -qE "^ +$code +[a-zA-Z]" <<<"$plain_help" || fail "help file misses exit code $code"
 done
 
 copy="$(dirname "$binary")/quillmark.hlp"

@@ -37,7 +37,11 @@ wait_until() {
   done
   fail "timed out waiting for $what"
 }
-shows() { screen "$session" | grep -qF -- "$1"; }
+shows() {
+  local text
+  text=$(screen "$session")
+  grep -qF -- "$1" <<<"$text"
+}
 page_is() { # first line of the page, or "-" for a page without lines
   local first
   first=$(row "$session" 1)
@@ -69,8 +73,9 @@ start paging "$(run_viewer paging "$work/help" "")"
 wait_until "the first page" page_is "A1 first page"
 [ "$(row paging 2)" = "     A2 bold text" ] || fail "second line of the first page"
 for n in $(seq 3 24); do [ -z "$(row paging "$n")" ] || fail "row $n is not empty"; done
-screen paging -e | sed -n 2p | grep -q $'\e\\[1mbold' || fail "code 2 does not switch to bright"
-screen paging -e | sed -n 25p | grep -q $'\e\\[1m.PgDn' || fail "'PgDn' of the prompt is not bright"
+grep -q $'\e\\[1mbold' <<<"$(screen paging -e | sed -n 2p)" || fail "code 2 does not switch to bright"
+grep -q $'\e\\[1m.PgDn' <<<"$(screen paging -e | sed -n 25p)" ||
+  fail "'PgDn' of the prompt is not bright"
 keys_then_page PgDn "B1 second page"
 [ "$(row paging 2)" = "     B2" ] || fail "second line of the second page"
 keys_then_page N "C1 last page"

@@ -20,7 +20,7 @@ cmp -s "$root/data/quillmark.hlp" "$prefix/share/quillmark/quillmark.hlp" ||
 
 first_page=$(
   printf 'Quillmark, Version 1.1\nSource listing and cross-reference for Pascal programs.\n\n'
-  tr -d '\002' <"$root/data/quillmark.hlp" | head -n 7
+  tr -d '\002' <"$root/data/quillmark.hlp" | sed -n 1,7p
 )
 shown=$(cd / && env -u HELPDIR LC_ALL=C "$prefix/bin/quillmark" --help | head || true)
 [ "$shown" = "$first_page" ] || fail "--help | head shows:"$'\n'"$shown"
