@@ -19,7 +19,10 @@ std::vector<std::string> Entries(const SymbolTable& symbols) {
   for (uint32_t id : symbols.SortedIdentifiers()) {
     std::string entry(symbols.Name(id));
     SymbolTable::LineCursor cursor = symbols.Lines(id);
-    for (uint32_t line; cursor.Next(line);) entry += " " + std::to_string(line);
+    for (uint32_t line; cursor.Next(line);) {
+      entry += ' ';
+      entry += std::to_string(line);
+    }
     entries.push_back(entry);
   }
   return entries;
