@@ -48,6 +48,19 @@ void Scanner::ScanSource() {
     SkipWhile(between_tokens_);
     if (reader_.CurrentChar() != kEnd) ScanToken();
   }
+  EnterAllPending();
+}
+
+void Scanner::EnterPending(Pending& entry) {
+  pending_cost_ -= SymbolTable::MaxEntryCost(entry.length);
+  symbols_.EnterHashed(std::string_view(entry.name, entry.length), entry.hash, false, entry.line);
+}
+
+void Scanner::EnterAllPending() {
+  for (; pending_count_ > 0; --pending_count_) {
+    EnterPending(pending_[pending_first_]);
+    pending_first_ = (pending_first_ + 1) % kPendingDepth;
+  }
 }
 
 void Scanner::ScanToken() {
@@ -69,22 +82,44 @@ void Scanner::ScanToken() {
 }
 
 void Scanner::ScanIdentifier() {
+  if (pending_count_ == kPendingDepth) {
+    EnterPending(pending_[pending_first_]);
+    pending_first_ = (pending_first_ + 1) % kPendingDepth;
+    --pending_count_;
+  }
+  Pending& entry = pending_[(pending_first_ + pending_count_) % kPendingDepth];
   // The line is noted first: consuming the last character of a line takes the next one.
-  uint32_t line = static_cast<uint32_t>(reader_.LinesRead());
-  char name[SymbolTable::kNameCapacity];
+  entry.line = static_cast<uint32_t>(reader_.LinesRead());
+  char* name = entry.name;
   name[0] = static_cast<char>(reader_.CurrentChar());
   // An identifier never spans lines: the blank that announces a line ends it.
   std::string_view rest = reader_.LineRest();
   size_t count = 0;
   while (count < rest.size() && identifier_.raw[static_cast<unsigned char>(rest[count])]) {
-    if (count + 1 < sizeof name) {
+    if (count + 1 < sizeof entry.name) {
       name[count + 1] = static_cast<char>(upper_[static_cast<unsigned char>(rest[count])]);
     }
     ++count;
   }
-  size_t length = count + 1 < sizeof name ? count + 1 : sizeof name;
+  size_t length = count + 1 < sizeof entry.name ? count + 1 : sizeof entry.name;
   reader_.Skip(count);
-  symbols_.EnterSymbol(std::string_view(name, length), false, line);
+  entry.length = static_cast<uint32_t>(length);
+  entry.hash = SymbolTable::HashName(std::string_view(name, length));
+  int64_t cost = SymbolTable::MaxEntryCost(length);
+  if (symbols_.Free() - pending_cost_ - cost <= kMemoryReserve) {
+    // The budget may run low: enter everything now, so the scan loop sees the true figure.
+    EnterAllPending();
+    symbols_.EnterHashed(std::string_view(name, length), entry.hash, false, entry.line);
+    return;
+  }
+  symbols_.Prefetch(entry.hash);
+  ++pending_count_;
+  pending_cost_ += cost;
+  // The one read half the queue ago has its slot at hand by now: fetch its entry.
+  if (pending_count_ > kPendingDepth / 2) {
+    symbols_.PrefetchEntry(
+        pending_[(pending_first_ + pending_count_ - 1 - kPendingDepth / 2) % kPendingDepth].hash);
+  }
 }
 
 void Scanner::SkipString() {

@@ -18,8 +18,6 @@ class Scanner {
 
   /// Scans to the end of the input, or until the budget runs low.
   void ScanSource();
-  /// Consumes one token that starts at the current character.
-  void ScanToken();
 
   /// Characters to step over, by their upper-cased value (`upper`) and, for the line's
   /// unread characters, by the byte as read (`raw`).
@@ -29,7 +27,23 @@ class Scanner {
   };
 
  private:
+  /// Identifiers are entered a few tokens after they are read, so that the memory a lookup
+  /// needs can be fetched meanwhile. Only while the budget cannot run low before they are
+  /// all entered: the scan stops at exactly the same token as when each is entered at once.
+  static constexpr size_t kPendingDepth = 16;
+  struct Pending {
+    uint32_t hash;
+    uint32_t line;
+    uint32_t length;
+    char name[SymbolTable::kNameCapacity];
+  };
+
+  /// Consumes one token that starts at the current character.
+  void ScanToken();
   void ScanIdentifier();
+  void EnterPending(Pending& entry);
+  /// Enters every identifier still waiting, in the order read.
+  void EnterAllPending();
   void SkipString();
   void SkipBraceComment();
   void SkipParenthesisOrComment();
@@ -45,6 +59,10 @@ class Scanner {
   SkipSet string_body_;       // all but the quote and the end of the input
   SkipSet brace_body_;        // all but "}" and the end
   SkipSet parenthesis_body_;  // all but "*" and the end
+  std::array<Pending, kPendingDepth> pending_;
+  size_t pending_first_ = 0;
+  size_t pending_count_ = 0;
+  int64_t pending_cost_ = 0;  // the most the waiting identifiers can take of the budget
 };
 
 }  // namespace quillmark

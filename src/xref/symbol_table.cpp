@@ -21,20 +21,6 @@ uint64_t LoadWord(const char* bytes, size_t count) {
   return word;
 }
 
-// Eight bytes a step; the final mix spreads every byte into the low bits the slots use.
-uint32_t HashName(std::string_view name) {
-  constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
-  uint64_t hash = name.size();
-  const char* at = name.data();
-  size_t left = name.size();
-  for (; left >= 8; at += 8, left -= 8) hash = (hash ^ LoadWord(at, 8)) * kMultiplier;
-  if (left > 0) hash = (hash ^ LoadWord(at, left)) * kMultiplier;
-  hash ^= hash >> 29;
-  hash *= 0xBF58476D1CE4E5B9u;
-  hash ^= hash >> 32;
-  return static_cast<uint32_t>(hash);
-}
-
 bool SameBytes(const uint8_t* a, const char* b, size_t count) {
   for (; count >= 8; a += 8, b += 8, count -= 8) {
     if (LoadWord(reinterpret_cast<const char*>(a), 8) != LoadWord(b, 8)) return false;
@@ -52,6 +38,25 @@ uint32_t ReadLink(const uint8_t* block) {
 }
 
 }  // namespace
+
+// Eight bytes a step; the final mix spreads every byte into the low bits the slots use.
+uint32_t SymbolTable::HashName(std::string_view name) {
+  constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
+  uint64_t hash = name.size();
+  const char* at = name.data();
+  size_t left = name.size();
+  for (; left >= 8; at += 8, left -= 8) hash = (hash ^ LoadWord(at, 8)) * kMultiplier;
+  if (left > 0) {
+    uint64_t tail = 0;
+    for (size_t i = 0; i < left; ++i)
+      tail |= static_cast<uint64_t>(static_cast<uint8_t>(at[i])) << (8 * i);
+    hash = (hash ^ tail) * kMultiplier;
+  }
+  hash ^= hash >> 29;
+  hash *= 0xBF58476D1CE4E5B9u;
+  hash ^= hash >> 32;
+  return static_cast<uint32_t>(hash);
+}
 
 SymbolTable::SymbolTable(int64_t budget) : budget_(budget), slots_(1024, 0) {}
 
@@ -123,9 +128,7 @@ void SymbolTable::AppendLine(Node& node, uint32_t line) {
   AppendByte(node, static_cast<uint8_t>(delta));
 }
 
-void SymbolTable::EnterSymbol(std::string_view name, bool reserved, uint32_t line) {
-  if (name.size() > kNameCapacity) name = name.substr(0, kNameCapacity);
-  uint32_t hash = HashName(name);
+void SymbolTable::EnterHashed(std::string_view name, uint32_t hash, bool reserved, uint32_t line) {
   size_t slot;
   if (uint32_t id = Find(name, hash, slot)) {
     Node node = LoadNode(id);

@@ -21,7 +21,24 @@ class SymbolTable {
   explicit SymbolTable(int64_t budget);
 
   /// Enters the name; for an identifier, records the line unless it is already the last one.
-  void EnterSymbol(std::string_view name, bool reserved, uint32_t line);
+  void EnterSymbol(std::string_view name, bool reserved, uint32_t line) {
+    if (name.size() > kNameCapacity) name = name.substr(0, kNameCapacity);
+    EnterHashed(name, HashName(name), reserved, line);
+  }
+  /// EnterSymbol for a name of at most kNameCapacity characters whose HashName is known.
+  void EnterHashed(std::string_view name, uint32_t hash, bool reserved, uint32_t line);
+  static uint32_t HashName(std::string_view name);
+  /// Asks the processor to fetch what a lookup of the hash will read first (its slot), and,
+  /// when that slot is already at hand, the entry it names. Changes nothing.
+  void Prefetch(uint32_t hash) const { __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]); }
+  void PrefetchEntry(uint32_t hash) const {
+    uint64_t entry = slots_[hash & (slots_.size() - 1)];
+    if (entry != 0) __builtin_prefetch(arena_.At(static_cast<uint32_t>(entry)));
+  }
+  /// The most that one call of EnterSymbol can add to BytesUsed for a name of `length`.
+  static constexpr int64_t MaxEntryCost(size_t length) {
+    return 128 + static_cast<int64_t>(length);
+  }
 
   int64_t IdentifierCount() const { return static_cast<int64_t>(identifiers_.size()); }
   /// The bytes that nodes, names and references take now.
