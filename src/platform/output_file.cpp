@@ -45,6 +45,23 @@ void OutputFile::Spaces(int64_t count) {
 }
 
 void OutputFile::Number(int64_t value, int width) {
+  // The common case, a line number in its field, is formatted straight into the buffer.
+  constexpr int kFastWidth = 20;
+  if (value >= 0 && width <= kFastWidth && kCapacity - used_ >= kFastWidth) {
+    char* field = buffer_.get() + used_;
+    uint64_t magnitude = static_cast<uint64_t>(value);
+    char digits[kFastWidth];
+    int count = 0;
+    do {
+      digits[kFastWidth - 1 - count++] = static_cast<char>('0' + magnitude % 10);
+      magnitude /= 10;
+    } while (magnitude != 0);
+    int pad = width > count ? width - count : 0;
+    std::memset(field, ' ', static_cast<size_t>(pad));
+    std::memcpy(field + pad, digits + kFastWidth - count, static_cast<size_t>(count));
+    used_ += static_cast<size_t>(pad + count);
+    return;
+  }
   char text[24];
   int length = FormatDecimal(value, text);
   Spaces(width - length);
