@@ -1,11 +1,20 @@
 #include "platform/text_reader.h"
 
+#include <array>
 #include <cstring>
 
 namespace quillmark {
 namespace {
 constexpr size_t kBlockSize = 256 * 1024;
 constexpr char kEndOfFile = 26;
+
+constexpr std::array<bool, 256> MakeLineStops() {
+  std::array<bool, 256> stops{};
+  stops['\n'] = stops['\r'] = stops[static_cast<unsigned char>(kEndOfFile)] = true;
+  return stops;
+}
+// One lookup a byte finds the end of a line.
+constexpr std::array<bool, 256> kLineStops = MakeLineStops();
 }  // namespace
 
 TextReader::TextReader(std::unique_ptr<ByteSource> source)
@@ -34,11 +43,7 @@ bool TextReader::ReadLine(std::string_view& line) {
   size_t scan = begin_;
   for (;;) {
     const char* data = buffer_.data();
-    while (scan < end_) {
-      char c = data[scan];
-      if (c == '\n' || c == '\r' || c == kEndOfFile) break;
-      ++scan;
-    }
+    while (scan < end_ && !kLineStops[static_cast<unsigned char>(data[scan])]) ++scan;
     if (scan < end_ || source_done_) break;
     // The line runs past the block: move it to the front, growing the buffer for long lines.
     size_t kept = end_ - begin_;
