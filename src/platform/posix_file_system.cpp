@@ -50,24 +50,6 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &info) == 0;
 }
 
-/// An entry of `directory` that equals `component` without regard to case; the first in
-/// byte order when several do, so that the choice does not depend on the directory's order.
-std::string MatchInDirectory(const std::string& directory, std::string_view component,
-                             const UpperTable& upper) {
-  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
-  if (dir == nullptr) return {};
-  std::string wanted = upper.UpperStr(component);
-  std::string best;
-  while (dirent* entry = readdir(dir)) {
-    std::string_view entry_name = entry->d_name;
-    if (entry_name.size() != wanted.size()) continue;
-    if (upper.UpperStr(entry_name) != wanted) continue;
-    if (best.empty() || entry_name < best) best = entry_name;
-  }
-  closedir(dir);
-  return best;
-}
-
 bool IsNullDevice(const struct stat& info) {
   struct stat null_info;
   return S_ISCHR(info.st_mode) && stat("/dev/null", &null_info) == 0 &&
@@ -81,7 +63,34 @@ std::string LastComponent(const std::string& path) {
 
 }  // namespace
 
+const PosixFileSystem::DirectoryEntries* PosixFileSystem::EntriesOf(
+    const std::string& directory) const {
+  auto known = directories_.find(directory);
+  if (known != directories_.end()) return known->second.get();
+  std::unique_ptr<DirectoryEntries> entries;
+  if (DIR* dir = opendir(directory.empty() ? "." : directory.c_str())) {
+    entries = std::make_unique<DirectoryEntries>();
+    while (dirent* entry = readdir(dir)) {
+      std::string entry_name = entry->d_name;
+      // Several entries may match one name; the first in byte order is taken, so that the
+      // choice does not depend on the directory's order.
+      auto [match, added] = entries->by_upper.try_emplace(upper_.UpperStr(entry_name), entry_name);
+      if (!added && entry_name < match->second) match->second = entry_name;
+      entries->exact.insert(std::move(entry_name));
+    }
+    closedir(dir);
+  }
+  return directories_.emplace(directory, std::move(entries)).first->second.get();
+}
+
 std::string PosixFileSystem::Resolve(std::string_view name, bool for_create) const {
+  Presence last;
+  return ResolveFound(name, for_create, last);
+}
+
+std::string PosixFileSystem::ResolveFound(std::string_view name, bool for_create,
+                                          Presence& last_presence) const {
+  last_presence = Presence::kUnknown;
   std::string path(name);
   std::replace(path.begin(), path.end(), '\\', '/');
   if (path.empty()) return path;
@@ -91,13 +100,30 @@ std::string PosixFileSystem::Resolve(std::string_view name, bool for_create) con
     std::string_view component = components[i];
     std::string candidate = resolved + std::string(component);
     bool last = i + 1 == components.size();
-    if (component == "." || component == ".." || Exists(candidate)) {
-      resolved = candidate;
-    } else if (std::string match = MatchInDirectory(resolved, component, upper_); !match.empty()) {
+    Presence presence = Presence::kUnknown;
+    std::string match;
+    if (component == "." || component == "..") {
+      presence = Presence::kPresent;
+    } else if (const DirectoryEntries* entries = EntriesOf(resolved)) {
+      std::string key(component);
+      if (entries->exact.contains(key)) {
+        presence = Presence::kPresent;
+      } else if (auto found = entries->by_upper.find(upper_.UpperStr(component));
+                 found != entries->by_upper.end()) {
+        match = found->second;
+        presence = Presence::kPresent;
+      } else {
+        presence = Presence::kMissing;
+      }
+    } else if (Exists(candidate)) {
+      // A directory that may be searched but not read.
+      presence = Presence::kPresent;
+    }
+    if (!match.empty()) {
       resolved += match;
-    } else if (last && for_create && std::none_of(component.begin(), component.end(), [](char c) {
-                 return c >= 'a' && c <= 'z';
-               })) {
+    } else if (presence != Presence::kPresent && last && for_create &&
+               std::none_of(component.begin(), component.end(),
+                            [](char c) { return c >= 'a' && c <= 'z'; })) {
       std::string lower(component);
       for (char& c : lower) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -106,6 +132,7 @@ std::string PosixFileSystem::Resolve(std::string_view name, bool for_create) con
     } else {
       resolved = candidate;
     }
+    if (last) last_presence = presence;
     if (!last) resolved += '/';
   }
   return resolved;
@@ -115,7 +142,10 @@ bool PosixFileSystem::CanOpen(std::string_view name, bool for_writing) {
   Device device = DeviceOf(name, upper_);
   if (device == Device::kNul) return true;
   if (device != Device::kNone) return false;
-  std::string path = Resolve(name);
+  Presence presence;
+  std::string path = ResolveFound(name, false, presence);
+  // The directory was read and has no such entry: no need to ask again.
+  if (presence == Presence::kMissing) return false;
   int fd = open(path.c_str(), (for_writing ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat info;
@@ -169,6 +199,8 @@ std::unique_ptr<ByteSink> PosixFileSystem::CreateListing(std::string_view name) 
   }
   std::string path = Resolve(name, true);
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // The new entry must be seen by later lookups.
+  directories_.clear();
   if (fd < 0) return nullptr;
   return MakeFdSink(fd, path, true);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "national/upper_table.h"
 #include "platform/file_system.h"
@@ -29,7 +32,23 @@ class PosixFileSystem final : public FileSystem {
   bool CanOpen(std::string_view name, bool for_writing) override;
 
  private:
+  /// The entries of one directory, read once: a run that names many include files looks
+  /// each name up here instead of searching the directory again.
+  struct DirectoryEntries {
+    std::unordered_set<std::string> exact;
+    /// Upper-cased name to the entry that matches it, the first in byte order.
+    std::unordered_map<std::string, std::string> by_upper;
+  };
+  /// Whether the last component of a resolved name is an entry of its directory.
+  enum class Presence { kPresent, kMissing, kUnknown };
+
+  std::string ResolveFound(std::string_view name, bool for_create, Presence& last) const;
+  /// The entries of `directory` ("" for the working directory); nullptr when unreadable.
+  const DirectoryEntries* EntriesOf(const std::string& directory) const;
+
   const UpperTable& upper_;
+  // Filled as directories are searched; emptied when the run creates a file.
+  mutable std::unordered_map<std::string, std::unique_ptr<DirectoryEntries>> directories_;
 };
 
 }  // namespace quillmark

@@ -207,6 +207,16 @@ TEST_F(PosixFileSystemTest, CreateListingWritesTheResolvedFile) {
   sink->Close();
 }
 
+TEST_F(PosixFileSystemTest, LookupsSeeTheListingTheRunCreated) {
+  // Directories are read once; creating the listing must not leave that view stale.
+  EXPECT_FALSE(files_.FileExists("LATE.LST"));
+  EXPECT_FALSE(files_.FileExists("SUB/LATE.LST"));
+  ASSERT_NE(files_.CreateListing("SUB/LATE.LST"), nullptr);
+  EXPECT_TRUE(files_.FileExists("SUB/LATE.LST"));
+  EXPECT_EQ(files_.Resolve("sub/Late.Lst"), "Sub/late.lst");
+  EXPECT_FALSE(files_.FileExists("LATE.LST"));
+}
+
 TEST_F(PosixFileSystemTest, OpenReadFindsTheFileOrNamesIt) {
   auto source = files_.OpenRead("SUB\\INC.PAS");
   EXPECT_EQ(ReadWhole(*source), "{ include }\n");
