@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/fd_streams.h"
@@ -14,10 +15,25 @@ constexpr size_t kFlushAt = 64 * 1024;
 
 std::string StreamName(int fd) { return fd == 1 ? "standard output" : "standard error"; }
 
+/// True when both descriptors reach one file where the order of the text matters: not the
+/// null device, which keeps nothing.
+bool SameOrderedFile(int first, int second) {
+  struct stat a;
+  struct stat b;
+  if (fstat(first, &a) != 0 || fstat(second, &b) != 0) return true;
+  if (a.st_dev != b.st_dev || a.st_ino != b.st_ino) return false;
+  struct stat null_info;
+  return !(S_ISCHR(a.st_mode) && stat("/dev/null", &null_info) == 0 &&
+           a.st_rdev == null_info.st_rdev);
+}
+
 }  // namespace
 
 PosixConsole::PosixConsole(bool stdout_closed)
-    : stdout_closed_(stdout_closed), immediate_(!stdout_closed && isatty(STDOUT_FILENO) == 1) {}
+    : linked_(stdout_closed || SameOrderedFile(STDOUT_FILENO, STDERR_FILENO)),
+      stdout_closed_(stdout_closed),
+      immediate_(!stdout_closed && isatty(STDOUT_FILENO) == 1),
+      errors_immediate_(isatty(STDERR_FILENO) == 1) {}
 
 PosixConsole::~PosixConsole() {
   // A failure this late has no one left to report to.
@@ -27,27 +43,46 @@ PosixConsole::~PosixConsole() {
   }
 }
 
+void PosixConsole::Append(int fd, std::string_view text) {
+  if (linked_) FlushStream(fd == STDOUT_FILENO ? STDERR_FILENO : STDOUT_FILENO);
+  std::string& pending = pending_[fd];
+  pending += text;
+  if (pending.size() >= kFlushAt) FlushStream(fd);
+}
+
 void PosixConsole::Write(std::string_view text) {
-  pending_ += text;
-  if (immediate_ || pending_.size() >= kFlushAt) Flush();
+  Append(ordinary_fd_, text);
+  if (immediate_ || (ordinary_fd_ == STDERR_FILENO && errors_immediate_)) {
+    FlushStream(ordinary_fd_);
+  }
 }
 
 void PosixConsole::Error(std::string_view message) {
-  Flush();
-  std::string line(message);
-  line += '\n';
-  WriteAll(STDERR_FILENO, line.data(), line.size(), "standard error");
+  Append(STDERR_FILENO, message);
+  Append(STDERR_FILENO, "\n");
+  if (errors_immediate_) FlushStream(STDERR_FILENO);
+}
+
+void PosixConsole::MoveOrdinaryToErrorStream() {
+  // Ordinary text not yet written goes to the new stream, after the error lines waiting there.
+  ordinary_fd_ = STDERR_FILENO;
+  pending_[STDERR_FILENO] += pending_[STDOUT_FILENO];
+  pending_[STDOUT_FILENO].clear();
 }
 
 void PosixConsole::Flush() {
-  if (pending_.empty()) return;
+  FlushStream(STDOUT_FILENO);
+  FlushStream(STDERR_FILENO);
+}
+
+void PosixConsole::FlushStream(int fd) {
+  if (pending_[fd].empty()) return;
   std::string text;
-  text.swap(pending_);
-  if (ordinary_fd_ == STDOUT_FILENO && stdout_closed_) {
-    throw IoFailure{"Cannot write standard output: " + std::string(strerror(EBADF)),
-                    kExitIoError};
+  text.swap(pending_[fd]);
+  if (fd == STDOUT_FILENO && stdout_closed_) {
+    throw IoFailure{"Cannot write standard output: " + std::string(strerror(EBADF)), kExitIoError};
   }
-  WriteAll(ordinary_fd_, text.data(), text.size(), StreamName(ordinary_fd_));
+  WriteAll(fd, text.data(), text.size(), StreamName(fd));
 }
 
 }  // namespace quillmark

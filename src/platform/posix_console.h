@@ -7,8 +7,9 @@
 
 namespace quillmark {
 
-/// The console on standard output and standard error. Ordinary text is buffered (and
-/// written at once on a terminal); an error line first flushes it, so the order holds.
+/// The console on standard output and standard error. Ordinary text and error lines are
+/// buffered, each written at once when its stream is a terminal. When both streams reach
+/// one file, text for one first flushes what waits for the other, so the order holds there.
 class PosixConsole final : public Console {
  public:
   /// `stdout_closed`: standard output was not open when the process started.
@@ -17,14 +18,20 @@ class PosixConsole final : public Console {
 
   void Write(std::string_view text) override;
   void Error(std::string_view message) override;
-  void MoveOrdinaryToErrorStream() override { ordinary_fd_ = 2; }
+  void MoveOrdinaryToErrorStream() override;
   void Flush() override;
 
  private:
-  std::string pending_;
+  /// Adds text for `fd` (1 or 2).
+  void Append(int fd, std::string_view text);
+  void FlushStream(int fd);
+
+  std::string pending_[3];  // by stream
   int ordinary_fd_ = 1;
+  bool linked_;  // the order across the streams shows
   bool stdout_closed_;
-  bool immediate_;
+  bool immediate_;         // standard output is a terminal
+  bool errors_immediate_;  // standard error is a terminal
 };
 
 }  // namespace quillmark

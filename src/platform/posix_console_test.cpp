@@ -50,14 +50,30 @@ class PosixConsoleTest : public testing::Test {
   int saved_[3] = {-1, -1, -1};
 };
 
-TEST_F(PosixConsoleTest, OrdinaryTextIsFlushedBeforeAnError) {
+TEST_F(PosixConsoleTest, EachStreamGetsItsTextByTheFlush) {
   PosixConsole console(false);
   console.Write("Quillmark");
   console.WriteLine(", Version 1.1");
   console.Write(".");
   console.Error("Input File Error");
-  EXPECT_EQ(Captured(1), "Quillmark, Version 1.1\n.");
+  console.Write(".");
+  console.Flush();
+  EXPECT_EQ(Captured(1), "Quillmark, Version 1.1\n..");
   EXPECT_EQ(Captured(2), "Input File Error\n");
+}
+
+TEST_F(PosixConsoleTest, ErrorLinesWaitLikeOrdinaryTextAndKeepTheirPlace) {
+  // Both streams on one file show the order in which the text was given.
+  dup2(1, 2);
+  PosixConsole console(false);
+  console.Write("first ");
+  console.Error("one");
+  console.Error("two");
+  EXPECT_EQ(Captured(1), "first ");  // the errors wait for a switch of stream or a flush
+  console.Write("then ");
+  console.Error("three");
+  console.Flush();
+  EXPECT_EQ(Captured(1), "first one\ntwo\nthen three\n");
 }
 
 TEST_F(PosixConsoleTest, OrdinaryTextCanMoveToStandardError) {
