@@ -3,6 +3,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quillmark {
 namespace {
 constexpr size_t kBlockSize = 256 * 1024;
@@ -15,6 +19,24 @@ constexpr std::array<bool, 256> MakeLineStops() {
 }
 // One lookup a byte finds the end of a line.
 constexpr std::array<bool, 256> kLineStops = MakeLineStops();
+
+/// The first line stop in data[scan, end), or `end`.
+size_t FindLineStop(const char* data, size_t scan, size_t end) {
+#if defined(__SSE2__)
+  // Sixteen bytes a step: lines are short, and this runs over every byte of the input.
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i eof = _mm_set1_epi8(kEndOfFile);
+  for (; scan + 16 <= end; scan += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + scan));
+    __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)),
+                                 _mm_cmpeq_epi8(bytes, eof));
+    if (int mask = _mm_movemask_epi8(stops)) return scan + static_cast<size_t>(__builtin_ctz(mask));
+  }
+#endif
+  while (scan < end && !kLineStops[static_cast<unsigned char>(data[scan])]) ++scan;
+  return scan;
+}
 }  // namespace
 
 TextReader::TextReader(std::unique_ptr<ByteSource> source)
@@ -42,8 +64,7 @@ bool TextReader::ReadLine(std::string_view& line) {
   if (AtEnd()) return false;
   size_t scan = begin_;
   for (;;) {
-    const char* data = buffer_.data();
-    while (scan < end_ && !kLineStops[static_cast<unsigned char>(data[scan])]) ++scan;
+    scan = FindLineStop(buffer_.data(), scan, end_);
     if (scan < end_ || source_done_) break;
     // The line runs past the block: move it to the front, growing the buffer for long lines.
     size_t kept = end_ - begin_;
