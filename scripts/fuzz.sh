@@ -3,7 +3,8 @@
 # UndefinedBehaviorSanitizer, and runs each for a bounded time on a seed corpus made from
 # the end-to-end fixtures and the examples. Fails when a target finds a crash, a leak, a
 # timeout or undefined behaviour; the input that did it is kept under
-# <build>/fuzz/<target>/crashes/.
+# <build>/fuzz/<target>/crashes/ and fails every later run until it is fixed and removed.
+# The corpus each target grows is kept in <build>/fuzz/<target>/corpus/ for the next run.
 #
 #   FUZZ_SECONDS    run time of each target (default 60)
 #   FUZZ_JOBS       worker processes per target (default 1)
@@ -145,12 +146,11 @@ for target in $targets; do
     -max_len=65536 -dict="$work/dict" -artifact_prefix="$work/crashes/" \
     $parallel -print_final_stats=1 "$work/corpus" "$work/seeds" \
     >"$work/log" 2>&1) || status=$?
-  grep -h -E '^(stat::number_of_executed_units|Done [0-9]+ runs)' "$work"/log "$work"/fuzz-*.log \
-    2>/dev/null | sed "s/^/fuzz: $target: /" || true
+  # The last progress line: inputs tried so far, coverage, and (forked) findings.
+  grep -E '^#[0-9]+' "$work/log" | tail -1 | sed "s/^/fuzz: $target: /" || true
   if [ "$status" != 0 ] || compgen -G "$work/crashes/*" >/dev/null; then
     echo "fuzz: $target FAILED (status $status); see $work/log and $work/crashes/" >&2
-    grep -h -A30 -E '^==[0-9]+==ERROR|runtime error|^SUMMARY' "$work"/log "$work"/fuzz-*.log \
-      2>/dev/null | head -60 >&2 || true
+    grep -A30 -E '^==[0-9]+==ERROR|runtime error|^SUMMARY' "$work/log" | head -60 >&2 || true
     failed=1
   fi
 done
