@@ -11,7 +11,9 @@ namespace {
 constexpr uint32_t kLinkSize = 4;
 constexpr uint32_t kBlockSizes[] = {8, 16, 32, 64};
 constexpr uint32_t kLargestClass = 3;
-constexpr uint32_t kNodeSize = 20;
+// What the budget counts for an entry, apart from its name; the entry itself is larger.
+constexpr uint32_t kCountedNodeSize = 20;
+constexpr uint32_t kNodeSize = 32;
 
 uint32_t DataCapacity(uint32_t size_class) { return kBlockSizes[size_class] - kLinkSize; }
 
@@ -62,12 +64,12 @@ SymbolTable::SymbolTable(int64_t budget) : budget_(budget), slots_(1024, 0) {}
 
 SymbolTable::Node SymbolTable::LoadNode(uint32_t id) const {
   Node node;
-  std::memcpy(&node, arena_.At(id), sizeof node);
+  std::memcpy(&node, entries_.At(id), sizeof node);
   return node;
 }
 
 void SymbolTable::StoreNode(uint32_t id, const Node& node) {
-  std::memcpy(arena_.At(id), &node, sizeof node);
+  std::memcpy(entries_.At(id), &node, sizeof node);
 }
 
 uint32_t SymbolTable::Find(std::string_view name, uint32_t hash, size_t& slot) const {
@@ -77,7 +79,7 @@ uint32_t SymbolTable::Find(std::string_view name, uint32_t hash, size_t& slot) c
     if (entry == 0) return 0;
     if (static_cast<uint32_t>(entry >> 32) != hash) continue;
     uint32_t id = static_cast<uint32_t>(entry);
-    const uint8_t* at = arena_.At(id);
+    const uint8_t* at = entries_.At(id);
     if (at[offsetof(Node, name_length)] == name.size() &&
         SameBytes(at + kNodeSize, name.data(), name.size())) {
       return id;
@@ -98,23 +100,40 @@ void SymbolTable::Grow() {
 }
 
 uint32_t SymbolTable::NewBlock(uint32_t size_class) {
-  uint32_t size = kBlockSizes[size_class];
-  uint32_t block = arena_.Allocate(size);
-  std::memset(arena_.At(block), 0, kLinkSize);
-  bytes_used_ += size;
+  uint32_t block = blocks_.Allocate(kBlockSizes[size_class]);
+  std::memset(blocks_.At(block), 0, kLinkSize);
   return block;
 }
 
-void SymbolTable::AppendByte(Node& node, uint8_t byte) {
-  if (node.tail_used == DataCapacity(node.tail_class)) {
-    uint32_t size_class = std::min(node.tail_class + 1u, kLargestClass);
-    uint32_t block = NewBlock(size_class);
-    std::memcpy(arena_.At(node.tail), &block, sizeof block);
-    node.tail = block;
-    node.tail_class = static_cast<uint8_t>(size_class);
+void SymbolTable::MoveRecent(Node& node) {
+  if (node.head == SymbolArena::kNone) {
+    node.head = node.tail = NewBlock(0);
+    node.tail_class = 0;
     node.tail_used = 0;
   }
-  arena_.At(node.tail)[kLinkSize + node.tail_used++] = byte;
+  for (uint32_t i = 0; i < node.recent_used; ++i) {
+    if (node.tail_used == DataCapacity(node.tail_class)) {
+      uint32_t size_class = std::min(node.tail_class + 1u, kLargestClass);
+      uint32_t block = NewBlock(size_class);
+      std::memcpy(blocks_.At(node.tail), &block, sizeof block);
+      node.tail = block;
+      node.tail_class = static_cast<uint8_t>(size_class);
+      node.tail_used = 0;
+    }
+    blocks_.At(node.tail)[kLinkSize + node.tail_used++] = node.recent[i];
+  }
+  node.recent_used = 0;
+}
+
+void SymbolTable::AppendByte(Node& node, uint8_t byte) {
+  if (node.counted_left == 0) {
+    node.counted_class = static_cast<uint8_t>(std::min(node.counted_class + 1u, kLargestClass));
+    node.counted_left = static_cast<uint8_t>(DataCapacity(node.counted_class));
+    bytes_used_ += kBlockSizes[node.counted_class];
+  }
+  --node.counted_left;
+  if (node.recent_used == kRecentCapacity) MoveRecent(node);
+  node.recent[node.recent_used++] = byte;
 }
 
 void SymbolTable::AppendLine(Node& node, uint32_t line) {
@@ -137,29 +156,27 @@ void SymbolTable::EnterHashed(std::string_view name, uint32_t hash, bool reserve
     StoreNode(id, node);
     return;
   }
-  // The entry, its name and (for an identifier) its first block are allocated as one.
-  uint32_t first_block_size = reserved ? 0 : kBlockSizes[0];
-  uint32_t id = arena_.Allocate(kNodeSize + static_cast<uint32_t>(name.size()) + first_block_size);
+  uint32_t id = entries_.Allocate(kNodeSize + static_cast<uint32_t>(name.size()));
   Node node{};
-  node.hash = hash;
   node.name_length = static_cast<uint8_t>(name.size());
   node.reserved = reserved;
-  std::memcpy(arena_.At(id + kNodeSize), name.data(), name.size());
-  bytes_used_ += static_cast<int64_t>(kNodeSize + name.size());
+  std::memcpy(entries_.At(id + kNodeSize), name.data(), name.size());
+  bytes_used_ += static_cast<int64_t>(kCountedNodeSize + name.size());
   if (!reserved) {
-    node.head = node.tail = id + kNodeSize + static_cast<uint32_t>(name.size());
-    std::memset(arena_.At(node.head), 0, kLinkSize);
-    bytes_used_ += first_block_size;
+    // An identifier is counted with its first block from the start.
+    node.counted_class = 0;
+    node.counted_left = static_cast<uint8_t>(DataCapacity(0));
+    bytes_used_ += kBlockSizes[0];
     AppendLine(node, line);
     identifiers_.push_back(id);
   }
   StoreNode(id, node);
   slots_[slot] = static_cast<uint64_t>(hash) << 32 | id;
-  if (++entries_ * 2 > slots_.size()) Grow();
+  if (++entry_count_ * 2 > slots_.size()) Grow();
 }
 
 std::string_view SymbolTable::Name(uint32_t id) const {
-  const uint8_t* at = arena_.At(id);
+  const uint8_t* at = entries_.At(id);
   return std::string_view(reinterpret_cast<const char*>(at + kNodeSize),
                           at[offsetof(Node, name_length)]);
 }
@@ -195,23 +212,29 @@ SymbolTable::LineCursor::LineCursor(const SymbolTable& table, uint32_t id) : tab
   block_ = node.head;
   tail_ = node.tail;
   tail_used_ = node.tail_used;
+  recent_ = table.entries_.At(id) + offsetof(Node, recent);
+  recent_used_ = node.recent_used;
   if (block_ != SymbolArena::kNone) EnterBlock(block_);
 }
 
 void SymbolTable::LineCursor::EnterBlock(uint32_t block) {
   uint32_t used = block == tail_ ? tail_used_ : DataCapacity(block_class_);
-  at_ = table_.arena_.At(block) + kLinkSize;
+  at_ = table_.blocks_.At(block) + kLinkSize;
   end_ = at_ + used;
 }
 
 bool SymbolTable::LineCursor::NextBlock() {
   while (block_ != SymbolArena::kNone && block_ != tail_) {
-    block_ = ReadLink(table_.arena_.At(block_));
+    block_ = ReadLink(table_.blocks_.At(block_));
     block_class_ = std::min(block_class_ + 1, kLargestClass);
     EnterBlock(block_);
     if (at_ != end_) return true;
   }
-  return false;
+  if (recent_taken_) return false;
+  recent_taken_ = true;
+  at_ = recent_;
+  end_ = recent_ + recent_used_;
+  return at_ != end_;
 }
 
 }  // namespace quillmark

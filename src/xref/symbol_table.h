@@ -33,7 +33,7 @@ class SymbolTable {
   void Prefetch(uint32_t hash) const { __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]); }
   void PrefetchEntry(uint32_t hash) const {
     uint64_t entry = slots_[hash & (slots_.size() - 1)];
-    if (entry != 0) __builtin_prefetch(arena_.At(static_cast<uint32_t>(entry)));
+    if (entry != 0) __builtin_prefetch(entries_.At(static_cast<uint32_t>(entry)));
   }
   /// The most that one call of EnterSymbol can add to BytesUsed for a name of `length`.
   static constexpr int64_t MaxEntryCost(size_t length) {
@@ -72,7 +72,8 @@ class SymbolTable {
    private:
     friend class SymbolTable;
     LineCursor(const SymbolTable& table, uint32_t id);
-    /// Moves to the data of the next block; false after the tail.
+    /// Moves to the data of the next block, and after the tail to the entry's own bytes;
+    /// false after those.
     bool NextBlock();
     void EnterBlock(uint32_t block);
 
@@ -81,6 +82,9 @@ class SymbolTable {
     uint32_t block_class_ = 0;
     uint32_t tail_;
     uint32_t tail_used_;
+    const uint8_t* recent_;  // the newest references, kept in the entry
+    uint32_t recent_used_;
+    bool recent_taken_ = false;
     const uint8_t* at_ = nullptr;
     const uint8_t* end_ = nullptr;
     uint32_t line_ = 0;
@@ -88,20 +92,28 @@ class SymbolTable {
   LineCursor Lines(uint32_t id) const { return LineCursor(*this, id); }
 
  private:
-  /// The head of a name's entry in the arena; the name's characters follow it directly, and
-  /// an identifier's first reference block follows the name, so that a lookup and the first
-  /// references touch one place. Read and written with memcpy: entries are not aligned.
+  /// The head of a name's entry; the name's characters follow it directly. Entries have an
+  /// arena of their own, so that the entries of the names met most (entered early) lie close
+  /// together. The newest references wait in the entry and move to the blocks in batches: a
+  /// reference on a new line then touches only the entry. Read and written with memcpy:
+  /// entries are not aligned.
+  static constexpr uint32_t kRecentCapacity = 12;
   struct Node {
-    uint32_t hash;
     uint32_t last_line;  // the last line recorded
-    uint32_t head;       // first reference block, kNone for a reserved word
+    uint32_t head;       // first reference block, kNone while all references are recent
     uint32_t tail;       // the block being filled
     uint8_t name_length;
+    bool reserved;
     uint8_t tail_used;   // bytes of the tail block's data in use
     uint8_t tail_class;  // size class of the tail block
-    bool reserved;
+    // The budget counts the blocks as if every reference went to them at once.
+    uint8_t counted_left;   // bytes left in the block being filled, as counted
+    uint8_t counted_class;  // its size class
+    uint8_t recent_used;
+    uint8_t spare;
+    uint8_t recent[kRecentCapacity];
   };
-  static_assert(sizeof(Node) == 20);
+  static_assert(sizeof(Node) == 32);
 
   Node LoadNode(uint32_t id) const;
   void StoreNode(uint32_t id, const Node& node);
@@ -109,14 +121,17 @@ class SymbolTable {
   void Grow();
   void AppendByte(Node& node, uint8_t byte);
   void AppendLine(Node& node, uint32_t line);
+  /// Moves the recent references of the entry to its blocks.
+  void MoveRecent(Node& node);
   uint32_t NewBlock(uint32_t size_class);
 
   int64_t budget_;
   int64_t bytes_used_ = 0;
   std::vector<uint32_t> identifiers_;  // entries of the identifiers, in order of entry
   std::vector<uint64_t> slots_;        // hash in the high half, entry offset in the low half
-  size_t entries_ = 0;
-  SymbolArena arena_;
+  size_t entry_count_ = 0;
+  SymbolArena entries_;  // entries and their names
+  SymbolArena blocks_;   // reference blocks
 };
 
 }  // namespace quillmark
