@@ -32,8 +32,16 @@ class SymbolTable {
   /// when that slot is already at hand, the entry it names. Changes nothing.
   void Prefetch(uint32_t hash) const { __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]); }
   void PrefetchEntry(uint32_t hash) const {
-    uint64_t entry = slots_[hash & (slots_.size() - 1)];
-    if (entry != 0) __builtin_prefetch(entries_.At(static_cast<uint32_t>(entry)));
+    // The entry whose slot carries the hash: the first slot looked at is often another's.
+    size_t mask = slots_.size() - 1;
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+      uint64_t entry = slots_[slot];
+      if (entry == 0) return;
+      if (static_cast<uint32_t>(entry >> 32) == hash) {
+        __builtin_prefetch(entries_.At(static_cast<uint32_t>(entry)));
+        return;
+      }
+    }
   }
   /// The most that one call of EnterSymbol can add to BytesUsed for a name of `length`.
   static constexpr int64_t MaxEntryCost(size_t length) {
