@@ -55,6 +55,18 @@ class SourceReader {
     line_pos_ += count;
     NextChar();
   }
+  /// The current character as read followed by the rest of its line; empty when the current
+  /// character is the blank that announces a line or the end of the input.
+  std::string_view LineFromCurrent() const {
+    return line_pos_ > 0 ? line_.substr(line_pos_ - 1) : std::string_view();
+  }
+  /// Consumes `count` characters of LineFromCurrent(), the current one first: the same as
+  /// `count` calls of NextChar.
+  void Consume(size_t count) {
+    if (count == 0) return;
+    line_pos_ += count - 1;
+    NextChar();
+  }
   const std::array<unsigned char, 256>& UpperMap() const { return upper_map_; }
   /// Lines taken so far from all files; the number of the current line.
   int64_t LinesRead() const { return lines_read_; }

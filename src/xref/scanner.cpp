@@ -32,6 +32,24 @@ Scanner::Scanner(SourceReader& reader, SymbolTable& symbols)
   string_body_ = MakeSkipSet(upper_, [](unsigned char c) { return c != '\'' && c != kEnd; });
   brace_body_ = MakeSkipSet(upper_, [](unsigned char c) { return c != '}' && c != kEnd; });
   parenthesis_body_ = MakeSkipSet(upper_, [](unsigned char c) { return c != '*' && c != kEnd; });
+  for (int raw = 0; raw < 256; ++raw) {
+    unsigned char c = upper_[raw];
+    Start start = Start::kNothing;
+    if (IsIdentifierStart(c)) {
+      start = Start::kIdentifier;
+    } else if (c == '\'') {
+      start = Start::kString;
+    } else if (c == '$') {
+      start = Start::kHex;
+    } else if (c == '{') {
+      start = Start::kBrace;
+    } else if (c == '(') {
+      start = Start::kParenthesis;
+    } else if (c == kEnd) {
+      start = Start::kEnd;
+    }
+    start_[raw] = start;
+  }
 }
 
 void Scanner::SkipWhile(const SkipSet& set) {
@@ -45,10 +63,97 @@ void Scanner::SkipWhile(const SkipSet& set) {
 
 void Scanner::ScanSource() {
   while (symbols_.Free() > kMemoryReserve && reader_.CurrentChar() != kEnd) {
-    SkipWhile(between_tokens_);
-    if (reader_.CurrentChar() != kEnd) ScanToken();
+    if (!reader_.LineFromCurrent().empty()) {
+      ScanLine();
+    } else if (between_tokens_.upper[reader_.CurrentChar()]) {
+      reader_.NextChar();  // the blank that announces a line
+    } else {
+      ScanToken();
+    }
   }
   EnterAllPending();
+}
+
+void Scanner::ScanLine() {
+  std::string_view text = reader_.LineFromCurrent();
+  const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t size = text.size();
+  const auto line = static_cast<uint32_t>(reader_.LinesRead());
+  size_t i = 0;
+  // A token that goes on past the line is left to ScanToken, which follows it there.
+  auto finish_with_reader = [&] {
+    reader_.Consume(i);
+    ScanToken();
+  };
+  while (i < size) {
+    switch (start_[at[i]]) {
+      case Start::kNothing:
+        ++i;
+        while (i < size && between_tokens_.raw[at[i]]) ++i;
+        break;
+      case Start::kIdentifier: {
+        Pending& entry = NextPending();
+        entry.line = line;
+        size_t length = 0;
+        do {
+          if (length < SymbolTable::kNameCapacity)
+            entry.name[length++] = static_cast<char>(upper_[at[i]]);
+          ++i;
+        } while (i < size && identifier_.raw[at[i]]);
+        entry.length = static_cast<uint32_t>(length);
+        AddPending(entry);
+        if (symbols_.Free() <= kMemoryReserve) {
+          reader_.Consume(i);
+          return;
+        }
+        break;
+      }
+      case Start::kString: {
+        size_t j = i + 1;
+        for (;;) {
+          while (j < size && string_body_.raw[at[j]]) ++j;
+          if (j == size) return finish_with_reader();
+          ++j;  // the closing quote
+          // A second quote right after the first is a doubled quote inside the literal.
+          if (j == size || upper_[at[j]] != '\'') break;
+          ++j;
+        }
+        i = j;
+        break;
+      }
+      case Start::kHex:
+        ++i;
+        while (i < size && hex_digits_.raw[at[i]]) ++i;
+        break;
+      case Start::kBrace: {
+        size_t j = i + 1;
+        while (j < size && brace_body_.raw[at[j]]) ++j;
+        if (j == size) return finish_with_reader();
+        i = j + 1;
+        break;
+      }
+      case Start::kParenthesis: {
+        if (i + 1 == size || upper_[at[i + 1]] != '*') {
+          ++i;
+          break;
+        }
+        size_t j = i + 2;
+        for (;;) {
+          while (j < size && parenthesis_body_.raw[at[j]]) ++j;
+          if (j + 1 >= size) return finish_with_reader();
+          unsigned char next = upper_[at[++j]];
+          if (next == ')' || next == kEnd) break;
+        }
+        i = j + 1;
+        break;
+      }
+      case Start::kEnd:
+        // Left current: the scan ends there.
+        reader_.Consume(i);
+        return;
+    }
+  }
+  reader_.Consume(size);
 }
 
 void Scanner::EnterPending(Pending& entry) {
@@ -81,13 +186,17 @@ void Scanner::ScanToken() {
   }
 }
 
-void Scanner::ScanIdentifier() {
+Scanner::Pending& Scanner::NextPending() {
   if (pending_count_ == kPendingDepth) {
     EnterPending(pending_[pending_first_]);
     pending_first_ = (pending_first_ + 1) % kPendingDepth;
     --pending_count_;
   }
-  Pending& entry = pending_[(pending_first_ + pending_count_) % kPendingDepth];
+  return pending_[(pending_first_ + pending_count_) % kPendingDepth];
+}
+
+void Scanner::ScanIdentifier() {
+  Pending& entry = NextPending();
   // The line is noted first: consuming the last character of a line takes the next one.
   entry.line = static_cast<uint32_t>(reader_.LinesRead());
   char* name = entry.name;
@@ -104,12 +213,17 @@ void Scanner::ScanIdentifier() {
   size_t length = count + 1 < sizeof entry.name ? count + 1 : sizeof entry.name;
   reader_.Skip(count);
   entry.length = static_cast<uint32_t>(length);
-  entry.hash = SymbolTable::HashName(std::string_view(name, length));
-  int64_t cost = SymbolTable::MaxEntryCost(length);
+  AddPending(entry);
+}
+
+void Scanner::AddPending(Pending& entry) {
+  std::string_view name(entry.name, entry.length);
+  entry.hash = SymbolTable::HashName(name);
+  int64_t cost = SymbolTable::MaxEntryCost(name.size());
   if (symbols_.Free() - pending_cost_ - cost <= kMemoryReserve) {
     // The budget may run low: enter everything now, so the scan loop sees the true figure.
     EnterAllPending();
-    symbols_.EnterHashed(std::string_view(name, length), entry.hash, false, entry.line);
+    symbols_.EnterHashed(name, entry.hash, false, entry.line);
     return;
   }
   symbols_.Prefetch(entry.hash);

@@ -38,9 +38,20 @@ class Scanner {
     char name[SymbolTable::kNameCapacity];
   };
 
+  /// What a character as read starts, by its upper-cased value.
+  enum class Start : uint8_t { kNothing, kIdentifier, kString, kHex, kBrace, kParenthesis, kEnd };
+
+  /// Scans the tokens that lie wholly on the current line, from the current character on,
+  /// a byte at a time without the reader; stops at the line's end, at a token that goes on to
+  /// the next line (left current for ScanToken), or when the budget runs low.
+  void ScanLine();
   /// Consumes one token that starts at the current character.
   void ScanToken();
   void ScanIdentifier();
+  /// The next free place in the queue of identifiers waiting to be entered.
+  Pending& NextPending();
+  /// Queues (or enters) the identifier just written into NextPending().
+  void AddPending(Pending& entry);
   void EnterPending(Pending& entry);
   /// Enters every identifier still waiting, in the order read.
   void EnterAllPending();
@@ -56,9 +67,10 @@ class Scanner {
   SkipSet between_tokens_;  // characters that start no token
   SkipSet identifier_;      // characters that go on an identifier
   SkipSet hex_digits_;
-  SkipSet string_body_;       // all but the quote and the end of the input
-  SkipSet brace_body_;        // all but "}" and the end
-  SkipSet parenthesis_body_;  // all but "*" and the end
+  SkipSet string_body_;           // all but the quote and the end of the input
+  SkipSet brace_body_;            // all but "}" and the end
+  SkipSet parenthesis_body_;      // all but "*" and the end
+  std::array<Start, 256> start_;  // by the byte as read
   std::array<Pending, kPendingDepth> pending_;
   size_t pending_first_ = 0;
   size_t pending_count_ = 0;

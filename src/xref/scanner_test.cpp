@@ -86,6 +86,14 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"string_runs_across_lines", "x := 'abc\r\ny z\r\n' w", {"W 3", "X 1"}},
         ScanCase{"comment_runs_across_lines", "{ a\r\nb } c\r\n(* d\r\ne *) f", {"C 2", "F 4"}},
         ScanCase{"identifier_at_end_of_line", "a\r\nb", {"A 1", "B 2"}},
+        // The blank between lines parts what would otherwise be read as one token.
+        ScanCase{"paren_at_end_of_line_opens_nothing", "x (\r\n* a", {"A 2", "X 1"}},
+        ScanCase{"star_at_end_of_line_does_not_close", "(* a *\r\n) b *) c", {"C 2"}},
+        ScanCase{"quotes_either_side_of_a_line_end", "'a'\r\n'b' c", {"C 2"}},
+        ScanCase{"doubled_quote_before_a_line_end", "'a''\r\nb' c", {"C 2"}},
+        ScanCase{"tokens_after_a_comment_across_lines",
+                 "{\r\n} a (*\r\n*) b 'x\r\n' c",
+                 {"A 2", "B 3", "C 4"}},
         ScanCase{"identifier_before_empty_line", "a\r\n\r\nb", {"A 1", "B 3"}},
         ScanCase{"underscore_names", "_ A_1", {"A_1 1", "_ 1"}},
         ScanCase{"case_does_not_matter", "WriteLn writeln\r\nWRITELN", {"WRITELN 1 2"}},
@@ -135,6 +143,13 @@ TEST(ScannerBudgetTest, StopsBeforeTheTokenWhenTheBudgetRunsLow) {
   // The reader stopped inside the input: the line after BBBB was taken, no more.
   EXPECT_EQ(run.harness.reader->LinesRead(), 3);
   EXPECT_NE(run.harness.reader->CurrentChar(), SourceReader::kEndOfInput);
+
+  // Inside a line the scan stops right after the identifier: the next line is not taken.
+  ScanRun within_line(4, reserved + Scanner::kMemoryReserve + cost + cost / 2);
+  EXPECT_EQ(within_line.Scan("aaaa bbbb cccc\r\ndddd\r\n"),
+            (std::vector<std::string>{"AAAA 1", "BBBB 1"}));
+  EXPECT_EQ(within_line.harness.reader->LinesRead(), 1);
+  EXPECT_EQ(within_line.harness.reader->CurrentChar(), ' ');
 }
 
 }  // namespace
