@@ -30,7 +30,7 @@ class Scanner {
   /// Identifiers are entered a few tokens after they are read, so that the memory a lookup
   /// needs can be fetched meanwhile. Only while the budget cannot run low before they are
   /// all entered: the scan stops at exactly the same token as when each is entered at once.
-  static constexpr size_t kPendingDepth = 16;
+  static constexpr size_t kPendingDepth = 32;
   struct Pending {
     uint32_t hash;
     uint32_t line;

@@ -62,16 +62,6 @@ uint32_t SymbolTable::HashName(std::string_view name) {
 
 SymbolTable::SymbolTable(int64_t budget) : budget_(budget), slots_(1024, 0) {}
 
-SymbolTable::Node SymbolTable::LoadNode(uint32_t id) const {
-  Node node;
-  std::memcpy(&node, entries_.At(id), sizeof node);
-  return node;
-}
-
-void SymbolTable::StoreNode(uint32_t id, const Node& node) {
-  std::memcpy(entries_.At(id), &node, sizeof node);
-}
-
 uint32_t SymbolTable::Find(std::string_view name, uint32_t hash, size_t& slot) const {
   size_t mask = slots_.size() - 1;
   for (slot = hash & mask;; slot = (slot + 1) & mask) {
@@ -150,14 +140,14 @@ void SymbolTable::AppendLine(Node& node, uint32_t line) {
 void SymbolTable::EnterHashed(std::string_view name, uint32_t hash, bool reserved, uint32_t line) {
   size_t slot;
   if (uint32_t id = Find(name, hash, slot)) {
-    Node node = LoadNode(id);
+    Node& node = NodeAt(id);
     if (node.reserved || node.last_line == line) return;
     AppendLine(node, line);
-    StoreNode(id, node);
     return;
   }
-  uint32_t id = entries_.Allocate(kNodeSize + static_cast<uint32_t>(name.size()));
-  Node node{};
+  // Rounded up, so that the next entry is aligned too.
+  uint32_t id = entries_.Allocate((kNodeSize + static_cast<uint32_t>(name.size()) + 3) & ~3u);
+  Node& node = *new (entries_.At(id)) Node{};
   node.name_length = static_cast<uint8_t>(name.size());
   node.reserved = reserved;
   std::memcpy(entries_.At(id + kNodeSize), name.data(), name.size());
@@ -170,7 +160,6 @@ void SymbolTable::EnterHashed(std::string_view name, uint32_t hash, bool reserve
     AppendLine(node, line);
     identifiers_.push_back(id);
   }
-  StoreNode(id, node);
   slots_[slot] = static_cast<uint64_t>(hash) << 32 | id;
   if (++entry_count_ * 2 > slots_.size()) Grow();
 }
@@ -208,7 +197,7 @@ std::vector<uint32_t> SymbolTable::SortedIdentifiers() const {
 }
 
 SymbolTable::LineCursor::LineCursor(const SymbolTable& table, uint32_t id) : table_(table) {
-  Node node = table.LoadNode(id);
+  const Node& node = table.NodeAt(id);
   block_ = node.head;
   tail_ = node.tail;
   tail_used_ = node.tail_used;

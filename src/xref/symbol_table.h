@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -103,8 +104,8 @@ class SymbolTable {
   /// The head of a name's entry; the name's characters follow it directly. Entries have an
   /// arena of their own, so that the entries of the names met most (entered early) lie close
   /// together. The newest references wait in the entry and move to the blocks in batches: a
-  /// reference on a new line then touches only the entry. Read and written with memcpy:
-  /// entries are not aligned.
+  /// reference on a new line then touches only the entry. Entries start on
+  /// 4-byte boundaries and are changed in place.
   static constexpr uint32_t kRecentCapacity = 12;
   struct Node {
     uint32_t last_line;  // the last line recorded
@@ -123,8 +124,10 @@ class SymbolTable {
   };
   static_assert(sizeof(Node) == 32);
 
-  Node LoadNode(uint32_t id) const;
-  void StoreNode(uint32_t id, const Node& node);
+  Node& NodeAt(uint32_t id) { return *std::launder(reinterpret_cast<Node*>(entries_.At(id))); }
+  const Node& NodeAt(uint32_t id) const {
+    return *std::launder(reinterpret_cast<const Node*>(entries_.At(id)));
+  }
   uint32_t Find(std::string_view name, uint32_t hash, size_t& slot) const;
   void Grow();
   void AppendByte(Node& node, uint8_t byte);
