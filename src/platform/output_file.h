@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +34,26 @@ class OutputFile {
   void EndLine() { Write("\r\n"); }
   /// Writes `value` in decimal, right-aligned in `width` columns (a longer number takes its width).
   void Number(int64_t value, int width = 0);
+  /// Number(value, 8), two digits a step: the cross-reference writes one for every reference.
+  void NumberField8(uint32_t value) {
+    if (value >= 100000000 || kCapacity - used_ < 8) {
+      Number(value, 8);
+      return;
+    }
+    char* field = buffer_.get() + used_;
+    std::memset(field, ' ', 8);
+    char* end = field + 8;
+    for (; value >= 100; value /= 100) {
+      end -= 2;
+      std::memcpy(end, kDigitPairs + 2 * (value % 100), 2);
+    }
+    if (value >= 10) {
+      std::memcpy(end - 2, kDigitPairs + 2 * value, 2);
+    } else {
+      end[-1] = static_cast<char>('0' + value);
+    }
+    used_ += 8;
+  }
 
   void Flush();
   /// Flushes and closes the sink; failures throw IoFailure.
@@ -40,6 +61,10 @@ class OutputFile {
 
  private:
   static constexpr size_t kCapacity = 256 * 1024;
+  static constexpr char kDigitPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
   void WriteSlow(std::string_view text);
 
   std::unique_ptr<ByteSink> sink_;

@@ -79,6 +79,31 @@ TEST(OutputFileTest, NumbersAreRightAlignedInTheirField) {
   EXPECT_EQ(record.bytes, "   5|12345| -7|42|  -9223372036854775808|9223372036854775807");
 }
 
+TEST(OutputFileTest, EightColumnFieldMatchesTheGeneralNumber) {
+  SinkRecord fast;
+  SinkRecord general;
+  {
+    OutputFile fast_out(std::make_unique<RecordingSink>(fast));
+    OutputFile general_out(std::make_unique<RecordingSink>(general));
+    // One byte first, so that fields also straddle the end of the buffer.
+    fast_out.Put('x');
+    general_out.Put('x');
+    const uint32_t values[] = {0,         7,         10,          99,         100,
+                               1234,      99999,     1000000,     12345678,   99999999,
+                               100000000, 123456789, 4000000000u, 4294967295u};
+    for (int round = 0; round < 5000; ++round) {
+      for (uint32_t value : values) {
+        fast_out.NumberField8(value + static_cast<uint32_t>(round % 3));
+        general_out.Number(value + static_cast<uint32_t>(round % 3), 8);
+      }
+    }
+    fast_out.Close();
+    general_out.Close();
+  }
+  EXPECT_EQ(fast.bytes.substr(0, 33), "x       0       7      10      99");
+  EXPECT_TRUE(fast.bytes == general.bytes);
+}
+
 TEST(OutputFileTest, LineEndsAreCrLfAndOtherBytesPassUnchanged) {
   SinkRecord record;
   OutputFile out(std::make_unique<RecordingSink>(record));

@@ -36,12 +36,16 @@ void PrintCrossReference(ListingPages& pages, const SymbolTable& symbols, int li
     out.Write(symbols.Name(id));
     SymbolTable::LineCursor cursor = symbols.Lines(id);
     uint32_t line;
-    for (int64_t k = 0; cursor.Next(line); ++k) {
-      if (k % numbers_per_line == 0) {
+    // Numbers still to go on the current line of numbers; a new line comes first.
+    int room = 0;
+    while (cursor.Next(line)) {
+      if (room == 0) {
         out.EndLine();
         pages.CountPageLine();
+        room = numbers_per_line;
       }
-      out.Number(line, 8);
+      out.NumberField8(line);
+      --room;
     }
     out.EndLine();
     pages.CountPageLine();
