@@ -1,6 +1,7 @@
 // The entry point: the platform services, one run, and the exit code.
 #include <unistd.h>
 
+#include <new>
 #include <string>
 
 #include "driver/run.h"
@@ -32,22 +33,27 @@ int main(int argc, char** argv) {
     // Declared after the console, so it is put back first and the console's last text
     // follows the restored terminal.
     PosixTerminal terminal;
+    // The failure's own line comes after the console's pending text, so the order holds.
+    std::string failure_message;
     try {
       RunServices services{files, console, clock, process, upper, locale, &terminal};
       code = RunQuillmark(services);
-      console.Flush();
     } catch (const ProgramExit& exit) {
       code = exit.code;
     } catch (const IoFailure& failure) {
-      report(failure.message);
+      failure_message = failure.message;
       code = failure.code;
+    } catch (const std::bad_alloc&) {
+      failure_message = "Out of memory";
+      code = kExitIoError;
     }
     try {
       console.Flush();
     } catch (const IoFailure& failure) {
-      report(failure.message);
+      if (failure_message.empty()) failure_message = failure.message;
       if (code == kExitComplete) code = failure.code;
     }
+    report(failure_message);
   }
   return code;
 }
