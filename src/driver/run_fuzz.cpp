@@ -15,19 +15,11 @@
 #include "national/upper_table.h"
 #include "platform/memory_file_system.h"
 #include "platform/program_exit.h"
+#include "platform/test_doubles.h"
 
 namespace {
 
 using namespace quillmark;
-
-/// Discards console text, as a run's console output is not what is checked here.
-class NullConsole final : public Console {
- public:
-  void Write(std::string_view) override {}
-  void Error(std::string_view) override {}
-  void MoveOrdinaryToErrorStream() override {}
-  void Flush() override {}
-};
 
 class FixedClock final : public Clock {
  public:
@@ -45,17 +37,6 @@ std::vector<std::string> SplitParts(std::string_view input) {
   }
   parts.emplace_back(input);
   return parts;
-}
-
-std::vector<std::string> SplitLines(std::string_view text) {
-  std::vector<std::string> lines;
-  while (!text.empty()) {
-    size_t end = text.find('\n');
-    lines.emplace_back(text.substr(0, end));
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return lines;
 }
 
 }  // namespace

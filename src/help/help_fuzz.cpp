@@ -14,18 +14,11 @@
 #include "national/upper_table.h"
 #include "platform/memory_file_system.h"
 #include "platform/program_exit.h"
+#include "platform/test_doubles.h"
 
 namespace {
 
 using namespace quillmark;
-
-class NullConsole final : public Console {
- public:
-  void Write(std::string_view) override {}
-  void Error(std::string_view) override {}
-  void MoveOrdinaryToErrorStream() override {}
-  void Flush() override {}
-};
 
 /// Plays the keys and checks what a page draws, without keeping it.
 class KeyTerminal final : public Terminal {

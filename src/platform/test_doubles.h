@@ -1,6 +1,6 @@
 #pragma once
 
-// Stand-ins for the console and the listing's byte sink, shared by the unit tests.
+// Stand-ins for the console and the listing's byte sink, shared by the unit tests and fuzzers.
 
 #include <memory>
 #include <string>
@@ -53,5 +53,26 @@ class RecordingConsole final : public Console {
   std::vector<std::string> errors;
   bool moved_to_error_stream = false;
 };
+
+/// A console that discards everything, where console text is not what is checked.
+class NullConsole final : public Console {
+ public:
+  void Write(std::string_view) override {}
+  void Error(std::string_view) override {}
+  void MoveOrdinaryToErrorStream() override {}
+  void Flush() override {}
+};
+
+/// The lines of a text split at LF, the last one without an end included.
+inline std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  while (!text.empty()) {
+    size_t end = text.find('\n');
+    lines.emplace_back(text.substr(0, end));
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
 
 }  // namespace quillmark

@@ -8,18 +8,10 @@
 
 #include "platform/memory_file_system.h"
 #include "platform/program_exit.h"
+#include "platform/test_doubles.h"
 
 namespace quillmark {
 namespace {
-
-class RecordingConsole : public Console {
- public:
-  void Write(std::string_view) override {}
-  void Error(std::string_view message) override { errors.emplace_back(message); }
-  void MoveOrdinaryToErrorStream() override {}
-  void Flush() override {}
-  std::vector<std::string> errors;
-};
 
 // One command line applied to the tables; `error` is the line it stopped with, if any.
 struct Outcome {

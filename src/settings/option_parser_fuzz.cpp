@@ -14,6 +14,7 @@
 #include "national/upper_table.h"
 #include "platform/memory_file_system.h"
 #include "platform/program_exit.h"
+#include "platform/test_doubles.h"
 #include "settings/command_line.h"
 #include "settings/environment.h"
 #include "settings/option_parser.h"
@@ -32,17 +33,6 @@ class CountingConsole final : public Console {
   void Flush() override {}
   int errors = 0;
 };
-
-std::vector<std::string> SplitLines(std::string_view text) {
-  std::vector<std::string> lines;
-  while (!text.empty()) {
-    size_t end = text.find('\n');
-    lines.emplace_back(text.substr(0, end));
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return lines;
-}
 
 }  // namespace
 
