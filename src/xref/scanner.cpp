@@ -158,7 +158,8 @@ void Scanner::ScanLine() {
 
 void Scanner::EnterPending(Pending& entry) {
   pending_cost_ -= SymbolTable::MaxEntryCost(entry.length);
-  symbols_.EnterHashed(std::string_view(entry.name, entry.length), entry.hash, false, entry.line);
+  symbols_.EnterHashed(std::string_view(entry.name, entry.length), entry.hash, false, entry.line,
+                       entry.hint);
 }
 
 void Scanner::EnterAllPending() {
@@ -227,12 +228,14 @@ void Scanner::AddPending(Pending& entry) {
     return;
   }
   symbols_.Prefetch(entry.hash);
+  entry.hint = 0;
   ++pending_count_;
   pending_cost_ += cost;
   // The one read half the queue ago has its slot at hand by now: fetch its entry.
   if (pending_count_ > kPendingDepth / 2) {
-    symbols_.PrefetchEntry(
-        pending_[(pending_first_ + pending_count_ - 1 - kPendingDepth / 2) % kPendingDepth].hash);
+    Pending& half_way =
+        pending_[(pending_first_ + pending_count_ - 1 - kPendingDepth / 2) % kPendingDepth];
+    half_way.hint = symbols_.PrefetchEntry(half_way.hash);
   }
 }
 

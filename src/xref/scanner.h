@@ -35,6 +35,7 @@ class Scanner {
     uint32_t hash;
     uint32_t line;
     uint32_t length;
+    uint32_t hint;  // from SymbolTable::PrefetchEntry, or 0
     char name[SymbolTable::kNameCapacity];
   };
 

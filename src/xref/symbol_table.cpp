@@ -62,18 +62,20 @@ uint32_t SymbolTable::HashName(std::string_view name) {
 
 SymbolTable::SymbolTable(int64_t budget) : budget_(budget), slots_(1024, 0) {}
 
+bool SymbolTable::Holds(uint32_t id, std::string_view name) const {
+  const uint8_t* at = entries_.At(id);
+  return at[offsetof(Node, name_length)] == name.size() &&
+         SameBytes(at + kNodeSize, name.data(), name.size());
+}
+
 uint32_t SymbolTable::Find(std::string_view name, uint32_t hash, size_t& slot) const {
   size_t mask = slots_.size() - 1;
   for (slot = hash & mask;; slot = (slot + 1) & mask) {
     uint64_t entry = slots_[slot];
     if (entry == 0) return 0;
     if (static_cast<uint32_t>(entry >> 32) != hash) continue;
-    uint32_t id = static_cast<uint32_t>(entry);
-    const uint8_t* at = entries_.At(id);
-    if (at[offsetof(Node, name_length)] == name.size() &&
-        SameBytes(at + kNodeSize, name.data(), name.size())) {
-      return id;
-    }
+    auto id = static_cast<uint32_t>(entry);
+    if (Holds(id, name)) return id;
   }
 }
 
@@ -137,16 +139,19 @@ void SymbolTable::AppendLine(Node& node, uint32_t line) {
   AppendByte(node, static_cast<uint8_t>(delta));
 }
 
-void SymbolTable::EnterHashed(std::string_view name, uint32_t hash, bool reserved, uint32_t line) {
-  size_t slot;
-  if (uint32_t id = Find(name, hash, slot)) {
+void SymbolTable::EnterHashed(std::string_view name, uint32_t hash, bool reserved, uint32_t line,
+                              uint32_t hint) {
+  size_t slot = 0;
+  // Names are unique in the table, so an entry that holds the name is the one.
+  uint32_t id = hint != 0 && Holds(hint, name) ? hint : Find(name, hash, slot);
+  if (id != 0) {
     Node& node = NodeAt(id);
     if (node.reserved || node.last_line == line) return;
     AppendLine(node, line);
     return;
   }
   // Rounded up, so that the next entry is aligned too.
-  uint32_t id = entries_.Allocate((kNodeSize + static_cast<uint32_t>(name.size()) + 3) & ~3u);
+  id = entries_.Allocate((kNodeSize + static_cast<uint32_t>(name.size()) + 3) & ~3u);
   Node& node = *new (entries_.At(id)) Node{};
   node.name_length = static_cast<uint8_t>(name.size());
   node.reserved = reserved;

@@ -27,20 +27,25 @@ class SymbolTable {
     EnterHashed(name, HashName(name), reserved, line);
   }
   /// EnterSymbol for a name of at most kNameCapacity characters whose HashName is known.
-  void EnterHashed(std::string_view name, uint32_t hash, bool reserved, uint32_t line);
+  /// `hint`: an entry that PrefetchEntry gave for the hash, or 0; used when it holds the name.
+  void EnterHashed(std::string_view name, uint32_t hash, bool reserved, uint32_t line,
+                   uint32_t hint = 0);
   static uint32_t HashName(std::string_view name);
-  /// Asks the processor to fetch what a lookup of the hash will read first (its slot), and,
-  /// when that slot is already at hand, the entry it names. Changes nothing.
+  /// Asks the processor to fetch what a lookup of the hash will read first (its slot).
+  /// Changes nothing.
   void Prefetch(uint32_t hash) const { __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]); }
-  void PrefetchEntry(uint32_t hash) const {
-    // The entry whose slot carries the hash: the first slot looked at is often another's.
+  /// Once the slot is at hand: fetches the entry whose slot carries the hash (the first slot
+  /// looked at is often another's) and returns it as a hint for EnterHashed, or 0. The
+  /// result must be used: a search whose only effect is a prefetch is dropped by the compiler.
+  uint32_t PrefetchEntry(uint32_t hash) const {
     size_t mask = slots_.size() - 1;
     for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
       uint64_t entry = slots_[slot];
-      if (entry == 0) return;
+      if (entry == 0) return 0;
       if (static_cast<uint32_t>(entry >> 32) == hash) {
-        __builtin_prefetch(entries_.At(static_cast<uint32_t>(entry)));
-        return;
+        auto id = static_cast<uint32_t>(entry);
+        __builtin_prefetch(entries_.At(id));
+        return id;
       }
     }
   }
@@ -129,6 +134,8 @@ class SymbolTable {
     return *std::launder(reinterpret_cast<const Node*>(entries_.At(id)));
   }
   uint32_t Find(std::string_view name, uint32_t hash, size_t& slot) const;
+  /// True when the entry `id` holds `name`.
+  bool Holds(uint32_t id, std::string_view name) const;
   void Grow();
   void AppendByte(Node& node, uint8_t byte);
   void AppendLine(Node& node, uint32_t line);

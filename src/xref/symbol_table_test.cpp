@@ -114,6 +114,23 @@ TEST(SymbolTableTest, AMillionNamesGiveTheSameOrderInSortedAndShuffledEntry) {
             (std::vector<uint32_t>{kCount / 2 + 1, kCount + 1}));
 }
 
+TEST(SymbolTableTest, AHintOfAnotherNamesEntryIsNotTaken) {
+  SymbolTable table(kLargeBudget);
+  table.EnterSymbol("ALPHA", false, 1);
+  table.EnterSymbol("BETA", false, 1);
+  uint32_t alpha = table.PrefetchEntry(SymbolTable::HashName("ALPHA"));
+  ASSERT_NE(alpha, 0u);
+  EXPECT_EQ(table.PrefetchEntry(SymbolTable::HashName("GAMMA")), 0u);
+  // The hint stands for the entry of ALPHA: only ALPHA takes a line through it.
+  table.EnterHashed("BETA", SymbolTable::HashName("BETA"), false, 2, alpha);
+  table.EnterHashed("GAMMA", SymbolTable::HashName("GAMMA"), false, 3, alpha);
+  table.EnterHashed("ALPHA", SymbolTable::HashName("ALPHA"), false, 4, alpha);
+  EXPECT_EQ(SortedNames(table), (std::vector<std::string>{"ALPHA", "BETA", "GAMMA"}));
+  EXPECT_EQ(LinesOf(table, "ALPHA"), (std::vector<uint32_t>{1, 4}));
+  EXPECT_EQ(LinesOf(table, "BETA"), (std::vector<uint32_t>{1, 2}));
+  EXPECT_EQ(LinesOf(table, "GAMMA"), (std::vector<uint32_t>{3}));
+}
+
 TEST(SymbolTableTest, BytesUsedGrowsWithEveryNewNameAndReferenceAndFreeIsTheRest) {
   constexpr int64_t kBudget = 100000;
   SymbolTable table(kBudget);
