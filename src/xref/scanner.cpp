@@ -1,5 +1,8 @@
 #include "xref/scanner.h"
 
+#include <bit>
+#include <cstring>
+
 namespace quillmark {
 namespace {
 
@@ -8,6 +11,12 @@ constexpr unsigned char kEnd = SourceReader::kEndOfInput;
 bool IsIdentifierStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || c == '_'; }
 bool IsIdentifierChar(unsigned char c) { return IsIdentifierStart(c) || (c >= '0' && c <= '9'); }
 bool IsHexDigit(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+/// Stores the word's bytes from its low end on.
+void StoreWord(char* to, uint64_t word) {
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  std::memcpy(to, &word, sizeof word);
+}
+
 bool StartsToken(unsigned char c) {
   return IsIdentifierStart(c) || c == '\'' || c == '$' || c == '{' || c == '(' || c == kEnd;
 }
@@ -94,13 +103,26 @@ void Scanner::ScanLine() {
       case Start::kIdentifier: {
         Pending& entry = NextPending();
         entry.line = line;
+        // The name is hashed as it is collected, and stored a word at a time.
+        SymbolTable::NameHasher hasher;
+        uint64_t word = 0;
         size_t length = 0;
         do {
-          if (length < SymbolTable::kNameCapacity)
-            entry.name[length++] = static_cast<char>(upper_[at[i]]);
+          word |= static_cast<uint64_t>(upper_[at[i]]) << (8 * (length % 8));
           ++i;
-        } while (i < size && identifier_.raw[at[i]]);
+          if (++length % 8 == 0) {
+            StoreWord(entry.name + length - 8, word);
+            hasher.Add(word);
+            word = 0;
+          }
+        } while (i < size && identifier_.raw[at[i]] && length < SymbolTable::kNameCapacity);
+        while (i < size && identifier_.raw[at[i]]) ++i;  // beyond the significant characters
+        if (length % 8 != 0) {
+          StoreWord(entry.name + length / 8 * 8, word);
+          hasher.Add(word);
+        }
         entry.length = static_cast<uint32_t>(length);
+        entry.hash = hasher.Finish(length);
         AddPending(entry);
         if (symbols_.Free() <= kMemoryReserve) {
           reader_.Consume(i);
@@ -206,20 +228,20 @@ void Scanner::ScanIdentifier() {
   std::string_view rest = reader_.LineRest();
   size_t count = 0;
   while (count < rest.size() && identifier_.raw[static_cast<unsigned char>(rest[count])]) {
-    if (count + 1 < sizeof entry.name) {
+    if (count + 1 < SymbolTable::kNameCapacity) {
       name[count + 1] = static_cast<char>(upper_[static_cast<unsigned char>(rest[count])]);
     }
     ++count;
   }
-  size_t length = count + 1 < sizeof entry.name ? count + 1 : sizeof entry.name;
+  size_t length = count + 1 < SymbolTable::kNameCapacity ? count + 1 : SymbolTable::kNameCapacity;
   reader_.Skip(count);
   entry.length = static_cast<uint32_t>(length);
+  entry.hash = SymbolTable::HashName(std::string_view(name, length));
   AddPending(entry);
 }
 
 void Scanner::AddPending(Pending& entry) {
   std::string_view name(entry.name, entry.length);
-  entry.hash = SymbolTable::HashName(name);
   int64_t cost = SymbolTable::MaxEntryCost(name.size());
   if (symbols_.Free() - pending_cost_ - cost <= kMemoryReserve) {
     // The budget may run low: enter everything now, so the scan loop sees the true figure.

@@ -35,8 +35,8 @@ class Scanner {
     uint32_t hash;
     uint32_t line;
     uint32_t length;
-    uint32_t hint;  // from SymbolTable::PrefetchEntry, or 0
-    char name[SymbolTable::kNameCapacity];
+    uint32_t hint;                              // from SymbolTable::PrefetchEntry, or 0
+    char name[SymbolTable::kNameCapacity + 1];  // the last word is stored whole
   };
 
   /// What a character as read starts, by its upper-cased value.
@@ -51,7 +51,7 @@ class Scanner {
   void ScanIdentifier();
   /// The next free place in the queue of identifiers waiting to be entered.
   Pending& NextPending();
-  /// Queues (or enters) the identifier just written into NextPending().
+  /// Queues (or enters) the identifier just written into NextPending(), its hash set.
   void AddPending(Pending& entry);
   void EnterPending(Pending& entry);
   /// Enters every identifier still waiting, in the order read.

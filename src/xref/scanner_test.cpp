@@ -99,11 +99,22 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"case_does_not_matter", "WriteLn writeln\r\nWRITELN", {"WRITELN 1 2"}},
         ScanCase{"one_reference_per_line", "a a a\r\nb\r\na", {"A 1 3", "B 2"}},
         ScanCase{"reserved_words_skipped", "begin Begin BEGIN x END", {"X 1"}},
+        // Names of a word of eight characters and more are hashed as they are read; the
+        // reserved words, entered by name, must still be found.
+        ScanCase{"long_reserved_words_skipped",
+                 "function FUNCTION1 procedure implementation Implementation_",
+                 {"FUNCTION1 1", "IMPLEMENTATION_ 1"}},
+        ScanCase{"names_of_whole_words_merge",
+                 "abcdefgh abcdefghijklmnop\r\nABCDEFGH AbcdefghIjklmnop",
+                 {"ABCDEFGH 1 2", "ABCDEFGHIJKLMNOP 1 2"}},
         ScanCase{"national_letter_separates", "a\xe9z", {"A 1", "Z 1"}},
         ScanCase{"tab_separates", "a\tb", {"A 1", "B 1"}},
         ScanCase{"names_distinct_in_255th_character",
                  kStem + "A " + kStem + "B " + kStem + "AQ",
                  {kStem + "A 1", kStem + "B 1"}},
+        ScanCase{"names_cut_at_255_characters_merge_across_lines",
+                 kStem + "AQQQQQQQQ\r\n" + kStem + "A",
+                 {kStem + "A 1 2"}},
         // At the end of input every token ends.
         ScanCase{"open_string_at_end", "a 'b c", {"A 1"}},
         ScanCase{"open_brace_comment_at_end", "a { b", {"A 1"}},

@@ -1,6 +1,7 @@
 #include "xref/symbol_table.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -41,23 +42,22 @@ uint32_t ReadLink(const uint8_t* block) {
 
 }  // namespace
 
-// Eight bytes a step; the final mix spreads every byte into the low bits the slots use.
 uint32_t SymbolTable::HashName(std::string_view name) {
-  constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
-  uint64_t hash = name.size();
+  NameHasher hasher;
   const char* at = name.data();
   size_t left = name.size();
-  for (; left >= 8; at += 8, left -= 8) hash = (hash ^ LoadWord(at, 8)) * kMultiplier;
+  for (; left >= 8; at += 8, left -= 8) {
+    uint64_t word = LoadWord(at, 8);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    hasher.Add(word);
+  }
   if (left > 0) {
     uint64_t tail = 0;
     for (size_t i = 0; i < left; ++i)
       tail |= static_cast<uint64_t>(static_cast<uint8_t>(at[i])) << (8 * i);
-    hash = (hash ^ tail) * kMultiplier;
+    hasher.Add(tail);
   }
-  hash ^= hash >> 29;
-  hash *= 0xBF58476D1CE4E5B9u;
-  hash ^= hash >> 32;
-  return static_cast<uint32_t>(hash);
+  return hasher.Finish(name.size());
 }
 
 SymbolTable::SymbolTable(int64_t budget) : budget_(budget), slots_(1024, 0) {}

@@ -31,6 +31,24 @@ class SymbolTable {
   void EnterHashed(std::string_view name, uint32_t hash, bool reserved, uint32_t line,
                    uint32_t hint = 0);
   static uint32_t HashName(std::string_view name);
+  /// HashName built up eight bytes at a time (the name's bytes in memory order, the last word
+  /// filled up with zeros), so that a scanner can hash a name while it collects it.
+  class NameHasher {
+   public:
+    void Add(uint64_t word) { state_ = (state_ ^ word) * 0x9E3779B97F4A7C15u; }
+    /// The hash of the `length` bytes added.
+    uint32_t Finish(size_t length) const {
+      // The final mix spreads every byte into the low bits the slots use.
+      uint64_t hash = state_ ^ length;
+      hash ^= hash >> 29;
+      hash *= 0xBF58476D1CE4E5B9u;
+      hash ^= hash >> 32;
+      return static_cast<uint32_t>(hash);
+    }
+
+   private:
+    uint64_t state_ = 0;
+  };
   /// Asks the processor to fetch what a lookup of the hash will read first (its slot).
   /// Changes nothing.
   void Prefetch(uint32_t hash) const { __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]); }
