@@ -1,6 +1,7 @@
 #include "xref/report.h"
 
 #include <string>
+#include <vector>
 
 #include "xref/scanner.h"
 
@@ -32,7 +33,15 @@ void PrintCrossReference(ListingPages& pages, const SymbolTable& symbols, int li
   // A page too narrow for one 9-column number still gets one number a line.
   int numbers_per_line = line_width / 9;
   if (numbers_per_line < 1) numbers_per_line = 1;
-  for (uint32_t id : symbols.SortedIdentifiers()) {
+  const std::vector<uint32_t> ids = symbols.SortedIdentifiers();
+  // Sorted order is random in memory: fetch the entries a few names ahead, and their first
+  // reference blocks once the entries are at hand.
+  constexpr size_t kLinesAhead = 8;
+  constexpr size_t kNameAhead = 2 * kLinesAhead;
+  for (size_t k = 0; k < ids.size(); ++k) {
+    if (k + kNameAhead < ids.size()) symbols.PrefetchName(ids[k + kNameAhead]);
+    if (k + kLinesAhead < ids.size()) symbols.PrefetchLines(ids[k + kLinesAhead]);
+    const uint32_t id = ids[k];
     out.Write(symbols.Name(id));
     SymbolTable::LineCursor cursor = symbols.Lines(id);
     uint32_t line;

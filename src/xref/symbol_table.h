@@ -82,6 +82,14 @@ class SymbolTable {
   std::vector<uint32_t> SortedIdentifiers() const;
   std::string_view Name(uint32_t id) const;
 
+  /// Ask the processor to fetch what Name(id), and (once the entry is at hand) Lines(id) will
+  /// read first, for a walk over many entries. Change nothing.
+  void PrefetchName(uint32_t id) const { __builtin_prefetch(entries_.At(id)); }
+  void PrefetchLines(uint32_t id) const {
+    uint32_t head = NodeAt(id).head;
+    if (head != SymbolArena::kNone) __builtin_prefetch(blocks_.At(head));
+  }
+
   /// Walks the lines of one identifier in increasing order.
   class LineCursor {
    public:
