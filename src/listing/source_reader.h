@@ -56,7 +56,8 @@ class SourceReader {
     NextChar();
   }
   /// The current character as read followed by the rest of its line; empty when the current
-  /// character is the blank that announces a line or the end of the input.
+  /// character is the blank that announces a line or the end of the input. Like every line
+  /// of a TextReader, it is followed by TextReader::kLinePadding readable bytes.
   std::string_view LineFromCurrent() const {
     return line_pos_ > 0 ? line_.substr(line_pos_ - 1) : std::string_view();
   }

@@ -40,13 +40,15 @@ size_t FindLineStop(const char* data, size_t scan, size_t end) {
 }  // namespace
 
 TextReader::TextReader(std::unique_ptr<ByteSource> source)
-    : source_(std::move(source)), buffer_(kBlockSize) {}
+    : source_(std::move(source)), buffer_(kBlockSize + kLinePadding) {}
+
+size_t TextReader::Capacity() const { return buffer_.size() - kLinePadding; }
 
 bool TextReader::Fill() {
   if (begin_ < end_) return true;
   begin_ = end_ = 0;
   while (!source_done_ && end_ == 0) {
-    size_t got = source_->Read(buffer_.data(), buffer_.size());
+    size_t got = source_->Read(buffer_.data(), Capacity());
     if (got == 0) source_done_ = true;
     end_ = got;
   }
@@ -70,13 +72,13 @@ bool TextReader::ReadLine(std::string_view& line) {
     size_t kept = end_ - begin_;
     if (begin_ > 0) {
       std::memmove(buffer_.data(), buffer_.data() + begin_, kept);
-    } else if (kept == buffer_.size()) {
-      buffer_.resize(buffer_.size() * 2);
+    } else if (kept == Capacity()) {
+      buffer_.resize(Capacity() * 2 + kLinePadding);
     }
     scan -= begin_;
     begin_ = 0;
     end_ = kept;
-    size_t got = source_->Read(buffer_.data() + end_, buffer_.size() - end_);
+    size_t got = source_->Read(buffer_.data() + end_, Capacity() - end_);
     if (got == 0) source_done_ = true;
     end_ += got;
   }
@@ -91,12 +93,12 @@ bool TextReader::ReadLine(std::string_view& line) {
         // Peek across the block end for the LF of a CR LF pair, keeping the line in place.
         size_t kept = end_ - begin_;
         if (begin_ > 0) std::memmove(buffer_.data(), buffer_.data() + begin_, kept);
-        if (kept == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+        if (kept == Capacity()) buffer_.resize(Capacity() * 2 + kLinePadding);
         line_end -= begin_;
         scan -= begin_;
         begin_ = 0;
         end_ = kept;
-        size_t got = source_->Read(buffer_.data() + end_, buffer_.size() - end_);
+        size_t got = source_->Read(buffer_.data() + end_, Capacity() - end_);
         if (got == 0) source_done_ = true;
         end_ += got;
       }

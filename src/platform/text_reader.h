@@ -16,6 +16,10 @@ class TextReader {
 
   /// True when no data is left or the next character is a code 26.
   bool AtEnd();
+  /// A line's bytes are followed by at least this many readable bytes (of any value), so that
+  /// a scanner may load a block of them at once without testing for the line's end first.
+  static constexpr size_t kLinePadding = 16;
+
   /// Reads the next line, without its end, into `line`; the view stays valid until the next
   /// call. Returns false at the end of the file.
   bool ReadLine(std::string_view& line);
@@ -23,6 +27,8 @@ class TextReader {
  private:
   /// Makes at least one unread byte available unless the source is exhausted.
   bool Fill();
+  /// The bytes the buffer holds for data, the padding left out.
+  size_t Capacity() const;
 
   std::unique_ptr<ByteSource> source_;
   std::vector<char> buffer_;

@@ -1,7 +1,12 @@
 #include "xref/scanner.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quillmark {
 namespace {
@@ -59,6 +64,62 @@ Scanner::Scanner(SourceReader& reader, SymbolTable& symbols)
     }
     start_[raw] = start;
   }
+#if defined(__SSE2__)
+  ascii_identifiers_ = true;
+  for (int raw = 0; raw < 256; ++raw) {
+    bool lower = raw >= 'a' && raw <= 'z';
+    bool plain = lower || IsIdentifierChar(static_cast<unsigned char>(raw));
+    if (identifier_.raw[raw] != plain || (plain && upper_[raw] != (lower ? raw - 32 : raw))) {
+      ascii_identifiers_ = false;
+    }
+  }
+#endif
+}
+
+size_t Scanner::ReadAsciiIdentifier(const unsigned char* at, size_t size, Pending& entry) {
+#if defined(__SSE2__)
+  const auto in_range = [](__m128i bytes, char low, char high) {
+    // Bytes of 128 and more count as negative and fall outside every range.
+    return _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(static_cast<char>(low - 1))),
+                         _mm_cmplt_epi8(bytes, _mm_set1_epi8(static_cast<char>(high + 1))));
+  };
+  const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  size_t length = 0;
+  size_t i = 0;
+  for (;;) {
+    // The line's padding makes the sixteen bytes readable; those past its end are not taken.
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i));
+    __m128i lower = in_range(bytes, 'a', 'z');
+    __m128i name_char = _mm_or_si128(
+        _mm_or_si128(lower, in_range(bytes, 'A', 'Z')),
+        _mm_or_si128(in_range(bytes, '0', '9'), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_'))));
+    auto run =
+        static_cast<size_t>(__builtin_ctz(~static_cast<unsigned>(_mm_movemask_epi8(name_char))));
+    size_t taken = std::min({run, size - i, SymbolTable::kNameCapacity - length});
+    __m128i upper = _mm_sub_epi8(bytes, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
+    // Zeros after the name fill its last word, as the hash wants it.
+    __m128i keep = _mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(taken)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(entry.name + length), _mm_and_si128(upper, keep));
+    length += taken;
+    i += taken;
+    if (taken < 16) break;
+  }
+  while (i < size && identifier_.raw[at[i]]) ++i;  // beyond the significant characters
+  SymbolTable::NameHasher hasher;
+  for (size_t word = 0; word < length; word += 8) {
+    uint64_t bytes;
+    std::memcpy(&bytes, entry.name + word, sizeof bytes);
+    hasher.Add(bytes);
+  }
+  entry.length = static_cast<uint32_t>(length);
+  entry.hash = hasher.Finish(length);
+  return i;
+#else
+  (void)at;
+  (void)size;
+  (void)entry;
+  return 0;
+#endif
 }
 
 void Scanner::SkipWhile(const SkipSet& set) {
@@ -103,6 +164,15 @@ void Scanner::ScanLine() {
       case Start::kIdentifier: {
         Pending& entry = NextPending();
         entry.line = line;
+        if (ascii_identifiers_) {
+          i += ReadAsciiIdentifier(at + i, size - i, entry);
+          AddPending(entry);
+          if (symbols_.Free() <= kMemoryReserve) {
+            reader_.Consume(i);
+            return;
+          }
+          break;
+        }
         // The name is hashed as it is collected, and stored a word at a time.
         SymbolTable::NameHasher hasher;
         uint64_t word = 0;

@@ -49,6 +49,9 @@ class Scanner {
   /// Consumes one token that starts at the current character.
   void ScanToken();
   void ScanIdentifier();
+  /// Reads the identifier that starts at `at`[0] into `entry`, sixteen characters a step; for
+  /// letters, digits and "_" of plain ASCII cased as usual. Returns the characters read.
+  size_t ReadAsciiIdentifier(const unsigned char* at, size_t size, Pending& entry);
   /// The next free place in the queue of identifiers waiting to be entered.
   Pending& NextPending();
   /// Queues (or enters) the identifier just written into NextPending(), its hash set.
@@ -68,10 +71,11 @@ class Scanner {
   SkipSet between_tokens_;  // characters that start no token
   SkipSet identifier_;      // characters that go on an identifier
   SkipSet hex_digits_;
-  SkipSet string_body_;           // all but the quote and the end of the input
-  SkipSet brace_body_;            // all but "}" and the end
-  SkipSet parenthesis_body_;      // all but "*" and the end
-  std::array<Start, 256> start_;  // by the byte as read
+  SkipSet string_body_;             // all but the quote and the end of the input
+  SkipSet brace_body_;              // all but "}" and the end
+  SkipSet parenthesis_body_;        // all but "*" and the end
+  std::array<Start, 256> start_;    // by the byte as read
+  bool ascii_identifiers_ = false;  // identifiers are plain ASCII: ReadAsciiIdentifier works
   std::array<Pending, kPendingDepth> pending_;
   size_t pending_first_ = 0;
   size_t pending_count_ = 0;

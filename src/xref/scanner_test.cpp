@@ -54,11 +54,29 @@ struct ScanCase {
 
 class ScannerTest : public testing::TestWithParam<ScanCase> {};
 
+/// Upper-casing where a national letter becomes an ASCII one, as the dotless i of Turkish
+/// (code 253 in its code page) becomes "I": identifiers are then read a byte at a time.
+UpperTable DotlessIUpperTable() {
+  LocaleFacts facts;
+  facts.upper_high[253 - 128] = 'I';
+  return UpperTable(facts);
+}
+
 TEST_P(ScannerTest, EntersTheseIdentifiers) {
   const ScanCase& c = GetParam();
+  for (bool national : {false, true}) {
+    SCOPED_TRACE(national);
+    ScanRun run;
+    if (national) run.harness.upper = DotlessIUpperTable();
+    EXPECT_EQ(run.Scan(c.source), c.entries);
+    EXPECT_EQ(run.harness.reader->CurrentChar(), SourceReader::kEndOfInput);
+  }
+}
+
+TEST(ScannerNationalTest, ALetterThatUpperCasesToASCIIGoesOnAnIdentifier) {
   ScanRun run;
-  EXPECT_EQ(run.Scan(c.source), c.entries);
-  EXPECT_EQ(run.harness.reader->CurrentChar(), SourceReader::kEndOfInput);
+  run.harness.upper = DotlessIUpperTable();
+  EXPECT_EQ(run.Scan("d\xfdr DIR\r\nx\xfd"), (std::vector<std::string>{"DIR 1", "XI 2"}));
 }
 
 const std::string kStem(254, 'L');
