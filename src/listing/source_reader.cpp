@@ -38,7 +38,9 @@ void SourceReader::TakeLine(TextReader& file) {
   if (context_.list_on) {
     context_.lines.ListLine(lines_read_, line_);
   } else {
-    context_.console.Write(lines_read_ % 50 == 0 ? ".\n" : ".");
+    // Views of known length: a dot a line is written millions of times.
+    context_.console.Write(lines_read_ % 50 == 0 ? std::string_view(".\n", 2)
+                                                 : std::string_view(".", 1));
   }
   line_pos_ = 0;
   current_char_ = ' ';
