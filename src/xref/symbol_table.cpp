@@ -103,7 +103,8 @@ void SymbolTable::MoveRecent(Node& node) {
     node.tail_class = 0;
     node.tail_used = 0;
   }
-  for (uint32_t i = 0; i < node.recent_used; ++i) {
+  // As many bytes at once as the tail block has room for.
+  for (uint32_t i = 0; i < node.recent_used;) {
     if (node.tail_used == DataCapacity(node.tail_class)) {
       uint32_t size_class = std::min(node.tail_class + 1u, kLargestClass);
       uint32_t block = NewBlock(size_class);
@@ -112,7 +113,10 @@ void SymbolTable::MoveRecent(Node& node) {
       node.tail_class = static_cast<uint8_t>(size_class);
       node.tail_used = 0;
     }
-    blocks_.At(node.tail)[kLinkSize + node.tail_used++] = node.recent[i];
+    uint32_t count = std::min(DataCapacity(node.tail_class) - node.tail_used, node.recent_used - i);
+    std::memcpy(blocks_.At(node.tail) + kLinkSize + node.tail_used, node.recent + i, count);
+    node.tail_used = static_cast<uint8_t>(node.tail_used + count);
+    i += count;
   }
   node.recent_used = 0;
 }
@@ -132,6 +136,12 @@ void SymbolTable::AppendLine(Node& node, uint32_t line) {
   // Lines arrive in increasing order: store the distance from the last, 7 bits a byte.
   uint32_t delta = line - node.last_line;
   node.last_line = line;
+  if (delta < 0x80 && node.counted_left > 0 && node.recent_used < kRecentCapacity) {
+    // The common case of AppendByte: a near line, room in the entry and in the block counted.
+    --node.counted_left;
+    node.recent[node.recent_used++] = static_cast<uint8_t>(delta);
+    return;
+  }
   while (delta >= 0x80) {
     AppendByte(node, static_cast<uint8_t>(delta | 0x80));
     delta >>= 7;
