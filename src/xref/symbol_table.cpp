@@ -1,9 +1,11 @@
 #include "xref/symbol_table.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 namespace quillmark {
 namespace {
@@ -186,27 +188,51 @@ std::string_view SymbolTable::Name(uint32_t id) const {
 }
 
 std::vector<uint32_t> SymbolTable::SortedIdentifiers() const {
-  // Sort on the first eight bytes as one number, and compare whole names only on a tie.
+  // The first eight bytes of a name as one number sort most names; whole names are compared
+  // only among those that share them.
   struct Key {
     uint64_t prefix;
     uint32_t id;
   };
+  const size_t count = identifiers_.size();
   std::vector<Key> keys;
-  keys.reserve(identifiers_.size());
+  keys.reserve(count);
+  // How often each byte value stands at each of the prefix's byte positions (0: lowest).
+  std::vector<std::array<uint32_t, 256>> counts(8);
   for (uint32_t id : identifiers_) {
     std::string_view name = Name(id);
     uint64_t prefix = 0;
     for (size_t i = 0; i < 8; ++i) {
       prefix = prefix << 8 | (i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
     }
+    for (size_t position = 0; position < 8; ++position) {
+      ++counts[position][(prefix >> (8 * position)) & 0xFF];
+    }
     keys.push_back({prefix, id});
   }
-  std::sort(keys.begin(), keys.end(), [this](const Key& a, const Key& b) {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    return Name(a.id) < Name(b.id);
-  });
+  // A byte at a time from the lowest, each pass stable; a position where every name has the
+  // same byte needs no pass.
+  std::vector<Key> sorted(count);
+  for (size_t position = 0; position < 8; ++position) {
+    std::array<uint32_t, 256>& at = counts[position];
+    if (std::find(at.begin(), at.end(), count) != at.end()) continue;
+    uint32_t start = 0;
+    for (uint32_t& slot : at) start += std::exchange(slot, start);
+    for (const Key& key : keys) sorted[at[(key.prefix >> (8 * position)) & 0xFF]++] = key;
+    keys.swap(sorted);
+  }
+  for (size_t first = 0; first < count;) {
+    size_t last = first + 1;
+    while (last < count && keys[last].prefix == keys[first].prefix) ++last;
+    if (last - first > 1) {
+      std::sort(keys.begin() + static_cast<ptrdiff_t>(first),
+                keys.begin() + static_cast<ptrdiff_t>(last),
+                [this](const Key& a, const Key& b) { return Name(a.id) < Name(b.id); });
+    }
+    first = last;
+  }
   std::vector<uint32_t> ids;
-  ids.reserve(keys.size());
+  ids.reserve(count);
   for (const Key& key : keys) ids.push_back(key.id);
   return ids;
 }

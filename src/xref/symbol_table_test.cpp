@@ -33,14 +33,15 @@ std::vector<uint32_t> LinesOf(const SymbolTable& table, std::string_view name) {
 
 TEST(SymbolTableTest, SortsByByteOrderOfTheNames) {
   SymbolTable table(kLargeBudget);
-  // Longer than eight characters too, so that names tie on their first eight bytes.
-  for (std::string_view name : {"B", "A_", "ABCDEFGHIJ", "AB", "ABCDEFGH", "A1", "ABCDEFGH_", "A",
-                                "ABCDEFGH1", "Z9", "_"}) {
+  // Longer than eight characters too, so that names tie on their first eight bytes; national
+  // letters (codes of 128 and more) come after every ASCII character.
+  for (std::string_view name : {"B", "A_", "ABCDEFGHIJ", "AB", "\x9A", "ABCDEFGH", "A1",
+                                "ABCDEFGH\x9A", "ABCDEFGH_", "A", "ABCDEFGH1", "Z9", "_"}) {
     table.EnterSymbol(name, false, 1);
   }
   EXPECT_EQ(SortedNames(table),
             (std::vector<std::string>{"A", "A1", "AB", "ABCDEFGH", "ABCDEFGH1", "ABCDEFGHIJ",
-                                      "ABCDEFGH_", "A_", "B", "Z9", "_"}));
+                                      "ABCDEFGH_", "ABCDEFGH\x9A", "A_", "B", "Z9", "_", "\x9A"}));
 }
 
 TEST(SymbolTableTest, ReservedWordsRecordNothingAndAreNotListed) {
