@@ -36,6 +36,35 @@ Scanner::SkipSet MakeSkipSet(const std::array<unsigned char, 256>& upper, Test t
   return set;
 }
 
+#if defined(__SSE2__)
+/// Marks the bytes from `low` to `high`; bytes of 128 and more count as negative and fall
+/// outside every range.
+__m128i InRange(__m128i bytes, char low, char high) {
+  return _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(static_cast<char>(low - 1))),
+                       _mm_cmplt_epi8(bytes, _mm_set1_epi8(static_cast<char>(high + 1))));
+}
+
+/// The first byte from `i` on that starts a token, plain ASCII; `size` when none does. The
+/// line's padding makes sixteen bytes from any place on it readable.
+size_t NextTokenStart(const unsigned char* at, size_t i, size_t size) {
+  for (; i < size; i += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i));
+    __m128i starts =
+        _mm_or_si128(_mm_or_si128(_mm_or_si128(InRange(bytes, 'A', 'Z'), InRange(bytes, 'a', 'z')),
+                                  _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('_')),
+                                               _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\'')))),
+                     _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('$')),
+                                               _mm_cmpeq_epi8(bytes, _mm_set1_epi8('{'))),
+                                  _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('(')),
+                                               _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kEnd)))));
+    if (int mask = _mm_movemask_epi8(starts)) {
+      return std::min(size, i + static_cast<size_t>(__builtin_ctz(mask)));
+    }
+  }
+  return size;
+}
+#endif
+
 }  // namespace
 
 Scanner::Scanner(SourceReader& reader, SymbolTable& symbols)
@@ -65,12 +94,14 @@ Scanner::Scanner(SourceReader& reader, SymbolTable& symbols)
     start_[raw] = start;
   }
 #if defined(__SSE2__)
-  ascii_identifiers_ = true;
+  plain_ascii_ = true;
   for (int raw = 0; raw < 256; ++raw) {
     bool lower = raw >= 'a' && raw <= 'z';
-    bool plain = lower || IsIdentifierChar(static_cast<unsigned char>(raw));
-    if (identifier_.raw[raw] != plain || (plain && upper_[raw] != (lower ? raw - 32 : raw))) {
-      ascii_identifiers_ = false;
+    auto c = static_cast<unsigned char>(lower ? raw - 32 : raw);
+    bool plain = lower || IsIdentifierChar(c);
+    if (identifier_.raw[raw] != plain || (plain && upper_[raw] != c) ||
+        (start_[raw] != Start::kNothing) != StartsToken(c)) {
+      plain_ascii_ = false;
     }
   }
 #endif
@@ -78,21 +109,16 @@ Scanner::Scanner(SourceReader& reader, SymbolTable& symbols)
 
 size_t Scanner::ReadAsciiIdentifier(const unsigned char* at, size_t size, Pending& entry) {
 #if defined(__SSE2__)
-  const auto in_range = [](__m128i bytes, char low, char high) {
-    // Bytes of 128 and more count as negative and fall outside every range.
-    return _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(static_cast<char>(low - 1))),
-                         _mm_cmplt_epi8(bytes, _mm_set1_epi8(static_cast<char>(high + 1))));
-  };
   const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   size_t length = 0;
   size_t i = 0;
   for (;;) {
     // The line's padding makes the sixteen bytes readable; those past its end are not taken.
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i));
-    __m128i lower = in_range(bytes, 'a', 'z');
+    __m128i lower = InRange(bytes, 'a', 'z');
     __m128i name_char = _mm_or_si128(
-        _mm_or_si128(lower, in_range(bytes, 'A', 'Z')),
-        _mm_or_si128(in_range(bytes, '0', '9'), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_'))));
+        _mm_or_si128(lower, InRange(bytes, 'A', 'Z')),
+        _mm_or_si128(InRange(bytes, '0', '9'), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_'))));
     auto run =
         static_cast<size_t>(__builtin_ctz(~static_cast<unsigned>(_mm_movemask_epi8(name_char))));
     size_t taken = std::min({run, size - i, SymbolTable::kNameCapacity - length});
@@ -156,6 +182,12 @@ void Scanner::ScanLine() {
     ScanToken();
   };
   while (i < size) {
+#if defined(__SSE2__)
+    if (plain_ascii_) {
+      i = NextTokenStart(at, i, size);
+      if (i == size) break;
+    }
+#endif
     switch (start_[at[i]]) {
       case Start::kNothing:
         ++i;
@@ -164,7 +196,7 @@ void Scanner::ScanLine() {
       case Start::kIdentifier: {
         Pending& entry = NextPending();
         entry.line = line;
-        if (ascii_identifiers_) {
+        if (plain_ascii_) {
           i += ReadAsciiIdentifier(at + i, size - i, entry);
           AddPending(entry);
           if (symbols_.Free() <= kMemoryReserve) {

@@ -71,11 +71,13 @@ class Scanner {
   SkipSet between_tokens_;  // characters that start no token
   SkipSet identifier_;      // characters that go on an identifier
   SkipSet hex_digits_;
-  SkipSet string_body_;             // all but the quote and the end of the input
-  SkipSet brace_body_;              // all but "}" and the end
-  SkipSet parenthesis_body_;        // all but "*" and the end
-  std::array<Start, 256> start_;    // by the byte as read
-  bool ascii_identifiers_ = false;  // identifiers are plain ASCII: ReadAsciiIdentifier works
+  SkipSet string_body_;           // all but the quote and the end of the input
+  SkipSet brace_body_;            // all but "}" and the end
+  SkipSet parenthesis_body_;      // all but "*" and the end
+  std::array<Start, 256> start_;  // by the byte as read
+  // Tokens start and identifiers go on at plain ASCII characters only, cased as usual: they
+  // can be found sixteen bytes a step.
+  bool plain_ascii_ = false;
   std::array<Pending, kPendingDepth> pending_;
   size_t pending_first_ = 0;
   size_t pending_count_ = 0;

@@ -127,6 +127,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {"ABCDEFGH 1 2", "ABCDEFGHIJKLMNOP 1 2"}},
         ScanCase{"national_letter_separates", "a\xe9z", {"A 1", "Z 1"}},
         ScanCase{"tab_separates", "a\tb", {"A 1", "B 1"}},
+        // Gaps of sixteen characters and more, and tokens on either side of such a step.
+        ScanCase{"long_gaps_between_tokens",
+                 "a" + std::string(40, ' ') + "b" + std::string(15, '.') + "{c}" +
+                     std::string(16, '-') + "d" + std::string(31, '9') + "\r\n" +
+                     std::string(16, ' ') + "e",
+                 {"A 1", "B 1", "D 1", "E 2"}},
         ScanCase{"names_distinct_in_255th_character",
                  kStem + "A " + kStem + "B " + kStem + "AQ",
                  {kStem + "A 1", kStem + "B 1"}},
