@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Gaps of sixteen characters and more, and tokens on either side of such a step.
         ScanCase{"long_gaps_between_tokens",
                  "a" + std::string(40, ' ') + "b" + std::string(15, '.') + "{c}" +
-                     std::string(16, '-') + "d" + std::string(31, '9') + "\r\n" +
+                     std::string(16, '-') + "d " + std::string(31, '9') + "\r\n" +
                      std::string(16, ' ') + "e",
                  {"A 1", "B 1", "D 1", "E 2"}},
         ScanCase{"names_distinct_in_255th_character",
