@@ -108,7 +108,8 @@ struct Report {
       : listing(LineLayout{true, line_width, 0}, page_length),
         symbols(int64_t{1} << 30),
         line_width_(line_width) {
-    listing.pages.current_header = "X";
+    // From a string, not the literal: GCC 12 at -O3 warns falsely (-Wrestrict) on that here.
+    listing.pages.current_header = std::string("X");
     listing.pages.printed_date = "D";
   }
   std::string Print() {
