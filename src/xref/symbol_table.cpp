@@ -249,8 +249,16 @@ SymbolTable::LineCursor::LineCursor(const SymbolTable& table, uint32_t id) : tab
 
 void SymbolTable::LineCursor::EnterBlock(uint32_t block) {
   uint32_t used = block == tail_ ? tail_used_ : DataCapacity(block_class_);
-  at_ = table_.blocks_.At(block) + kLinkSize;
+  const uint8_t* data = table_.blocks_.At(block);
+  at_ = data + kLinkSize;
   end_ = at_ + used;
+  if (block != tail_) {
+    // A name's blocks lie apart, between those of other names: fetch the next one meanwhile,
+    // both cache lines that it may span.
+    const uint8_t* next = table_.blocks_.At(ReadLink(data));
+    __builtin_prefetch(next);
+    __builtin_prefetch(next + kBlockSizes[std::min(block_class_ + 1, kLargestClass)] - 1);
+  }
 }
 
 bool SymbolTable::LineCursor::NextBlock() {
