@@ -107,7 +107,10 @@ Scanner::Scanner(SourceReader& reader, SymbolTable& symbols)
 #endif
 }
 
-size_t Scanner::ReadAsciiIdentifier(const unsigned char* at, size_t size, Pending& entry) {
+// The steps of every identifier are inlined into the scan of the line: the calls cost more
+// than the steps themselves.
+[[gnu::always_inline]] inline size_t Scanner::ReadAsciiIdentifier(const unsigned char* at,
+                                                                  size_t size, Pending& entry) {
 #if defined(__SSE2__)
   const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   size_t length = 0;
@@ -311,7 +314,7 @@ void Scanner::ScanToken() {
   }
 }
 
-Scanner::Pending& Scanner::NextPending() {
+[[gnu::always_inline]] inline Scanner::Pending& Scanner::NextPending() {
   if (pending_count_ == kPendingDepth) {
     EnterPending(pending_[pending_first_]);
     pending_first_ = (pending_first_ + 1) % kPendingDepth;
@@ -342,7 +345,7 @@ void Scanner::ScanIdentifier() {
   AddPending(entry);
 }
 
-void Scanner::AddPending(Pending& entry) {
+[[gnu::always_inline]] inline void Scanner::AddPending(Pending& entry) {
   std::string_view name(entry.name, entry.length);
   int64_t cost = SymbolTable::MaxEntryCost(name.size());
   if (symbols_.Free() - pending_cost_ - cost <= kMemoryReserve) {
