@@ -148,6 +148,7 @@ int RunQuillmark(RunServices& services) {
   Scanner scanner(reader, symbols);
   int64_t scan_start_free = symbols.Free();
   scanner.ScanSource();
+  reader.FlushProgress();  // the scan may stop before the end of the input
   bool error_stop = !ReportRunStatistics(console, pages, symbols, reader.LinesRead(),
                                          scan_start_free, run.list_on);
 

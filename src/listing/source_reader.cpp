@@ -5,8 +5,28 @@
 
 namespace quillmark {
 
+namespace {
+constexpr int64_t kDotsPerLine = 50;
+constexpr std::string_view kDotLine = "..................................................\n";
+static_assert(kDotLine.size() == kDotsPerLine + 1);
+}  // namespace
+
 SourceReader::SourceReader(SourceReaderContext context, std::unique_ptr<TextReader> main_file)
     : context_(context), upper_map_(context.upper.Map()), main_file_(std::move(main_file)) {}
+
+SourceReader::~SourceReader() {
+  try {
+    FlushProgress();
+  } catch (...) {
+    // The console failed while a failure ends the run: that failure is the one reported.
+  }
+}
+
+void SourceReader::FlushProgress() {
+  if (dots_held_ == 0) return;
+  context_.console.Write(kDotLine.substr(0, static_cast<size_t>(dots_held_)));
+  dots_held_ = 0;
+}
 
 void SourceReader::NextLine() {
   if (include_file_) {
@@ -29,6 +49,7 @@ void SourceReader::NextLine() {
     line_ = {};
     line_pos_ = 0;
     current_char_ = kEndOfInput;
+    FlushProgress();
   }
 }
 
@@ -38,9 +59,12 @@ void SourceReader::TakeLine(TextReader& file) {
   if (context_.list_on) {
     context_.lines.ListLine(lines_read_, line_);
   } else {
-    // Views of known length: a dot a line is written millions of times.
-    context_.console.Write(lines_read_ % 50 == 0 ? std::string_view(".\n", 2)
-                                                 : std::string_view(".", 1));
+    // A dot a line, held until the line of dots is full: millions of lines may be read.
+    ++dots_held_;
+    if (lines_read_ % kDotsPerLine == 0) {
+      context_.console.Write(kDotLine.substr(static_cast<size_t>(kDotsPerLine - dots_held_)));
+      dots_held_ = 0;
+    }
   }
   line_pos_ = 0;
   current_char_ = ' ';
@@ -54,6 +78,7 @@ void SourceReader::OpenInclude() {
   if (!context_.files.FileExists(include_name_)) {
     std::string message = "ERROR -- Include file not found: " + include_name_;
     context_.lines.ListLine(0, message);
+    FlushProgress();
     context_.console.Error(message);
     return;
   }

@@ -36,6 +36,10 @@ class SourceReader {
   static constexpr unsigned char kEndOfInput = 26;
 
   SourceReader(SourceReaderContext context, std::unique_ptr<TextReader> main_file);
+  /// Writes the progress dots still held, also when a failure ends the run.
+  ~SourceReader();
+  SourceReader(const SourceReader&) = delete;
+  SourceReader& operator=(const SourceReader&) = delete;
 
   /// Advances CurrentChar by one character, taking new lines and switching files as needed.
   void NextChar() {
@@ -71,6 +75,9 @@ class SourceReader {
   const std::array<unsigned char, 256>& UpperMap() const { return upper_map_; }
   /// Lines taken so far from all files; the number of the current line.
   int64_t LinesRead() const { return lines_read_; }
+  /// Writes the progress dots held for the lines taken since the last full line of dots:
+  /// they go to the console a line of 50 at a time, and before any other console text.
+  void FlushProgress();
 
  private:
   void NextLine();
@@ -86,6 +93,7 @@ class SourceReader {
   std::string_view line_;
   size_t line_pos_ = 0;
   int64_t lines_read_ = 0;
+  int64_t dots_held_ = 0;  // progress dots not yet written
   unsigned char current_char_ = ' ';
 };
 

@@ -228,5 +228,32 @@ TEST(SourceReaderTest, IncludedLinesCountTowardsTheDots) {
   EXPECT_EQ(harness.reader->LinesRead(), 51);
 }
 
+/// Console text and error lines in the one order in which they came.
+class OrderConsole final : public Console {
+ public:
+  void Write(std::string_view text) override { log.append(text); }
+  void Error(std::string_view message) override { log += "[" + std::string(message) + "]"; }
+  void MoveOrdinaryToErrorStream() override {}
+  void Flush() override {}
+  std::string log;
+};
+
+TEST(SourceReaderTest, HeldDotsComeBeforeAnErrorAndAreWrittenWhenTheReaderEndsEarly) {
+  ReaderHarness harness(true, false);
+  harness.files.AddFile("MAIN.PAS", "a\r\n{$I nope}\r\nb\r\nc\r\nd\r\n");
+  OrderConsole console;
+  auto reader = std::make_unique<SourceReader>(
+      SourceReaderContext{harness.files, console, harness.upper, harness.country,
+                          harness.listing.pages, harness.listing.lines, true, false},
+      std::make_unique<TextReader>(harness.files.OpenRead("MAIN.PAS")));
+  // Up to the first character of line 4.
+  while (reader->LinesRead() < 4) reader->NextChar();
+  EXPECT_TRUE(console.log.starts_with("..[ERROR -- Include file not found: NOPE.PAS]"))
+      << console.log;
+  // A reader ended by a failure still shows the lines it took.
+  reader.reset();
+  EXPECT_EQ(console.log, "..[ERROR -- Include file not found: NOPE.PAS]..");
+}
+
 }  // namespace
 }  // namespace quillmark
