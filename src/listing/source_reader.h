@@ -51,21 +51,16 @@ class SourceReader {
   }
   unsigned char CurrentChar() const { return current_char_; }
   /// The characters after the current one on the current line, as read (not upper-cased),
-  /// so that a scanner can step over runs of them at once.
+  /// so that a scanner can step over runs of them at once: Consume(n + 1) steps over the
+  /// current character and n of these.
   std::string_view LineRest() const { return line_.substr(line_pos_); }
-  /// Steps over `count` characters of LineRest() and makes the next one current: the same
-  /// as `count` + 1 calls of NextChar.
-  void Skip(size_t count) {
-    line_pos_ += count;
-    NextChar();
-  }
   /// The current character as read followed by the rest of its line; empty when the current
   /// character is the blank that announces a line or the end of the input. Like every line
   /// of a TextReader, it is followed by TextReader::kLinePadding readable bytes.
   std::string_view LineFromCurrent() const {
     return line_pos_ > 0 ? line_.substr(line_pos_ - 1) : std::string_view();
   }
-  /// Consumes `count` characters of LineFromCurrent(), the current one first: the same as
+  /// Consumes the current character and the `count` - 1 after it on its line: the same as
   /// `count` calls of NextChar.
   void Consume(size_t count) {
     if (count == 0) return;

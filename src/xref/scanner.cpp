@@ -151,23 +151,47 @@ Scanner::Scanner(SourceReader& reader, SymbolTable& symbols)
 #endif
 }
 
+[[gnu::always_inline]] inline size_t Scanner::ReadIdentifier(const unsigned char* at, size_t size,
+                                                             Pending& entry) {
+  // The name is hashed as it is collected, and stored a word at a time.
+  SymbolTable::NameHasher hasher;
+  uint64_t word = 0;
+  size_t length = 0;
+  size_t i = 0;
+  do {
+    word |= static_cast<uint64_t>(upper_[at[i]]) << (8 * (length % 8));
+    ++i;
+    if (++length % 8 == 0) {
+      StoreWord(entry.name + length - 8, word);
+      hasher.Add(word);
+      word = 0;
+    }
+  } while (i < size && identifier_.raw[at[i]] && length < SymbolTable::kNameCapacity);
+  while (i < size && identifier_.raw[at[i]]) ++i;  // beyond the significant characters
+  if (length % 8 != 0) {
+    StoreWord(entry.name + length / 8 * 8, word);
+    hasher.Add(word);
+  }
+  entry.length = static_cast<uint32_t>(length);
+  entry.hash = hasher.Finish(length);
+  return i;
+}
+
 void Scanner::SkipWhile(const SkipSet& set) {
   while (set.upper[reader_.CurrentChar()]) {
     std::string_view rest = reader_.LineRest();
     size_t count = 0;
     while (count < rest.size() && set.raw[static_cast<unsigned char>(rest[count])]) ++count;
-    reader_.Skip(count);
+    reader_.Consume(count + 1);
   }
 }
 
 void Scanner::ScanSource() {
   while (symbols_.Free() > kMemoryReserve && reader_.CurrentChar() != kEnd) {
-    if (!reader_.LineFromCurrent().empty()) {
-      ScanLine();
-    } else if (between_tokens_.upper[reader_.CurrentChar()]) {
-      reader_.NextChar();  // the blank that announces a line
+    if (reader_.LineFromCurrent().empty()) {
+      reader_.NextChar();  // off a line: the blank that announces a line or a switch of files
     } else {
-      ScanToken();
+      ScanLine();
     }
   }
   EnterAllPending();
@@ -199,35 +223,8 @@ void Scanner::ScanLine() {
       case Start::kIdentifier: {
         Pending& entry = NextPending();
         entry.line = line;
-        if (plain_ascii_) {
-          i += ReadAsciiIdentifier(at + i, size - i, entry);
-          AddPending(entry);
-          if (symbols_.Free() <= kMemoryReserve) {
-            reader_.Consume(i);
-            return;
-          }
-          break;
-        }
-        // The name is hashed as it is collected, and stored a word at a time.
-        SymbolTable::NameHasher hasher;
-        uint64_t word = 0;
-        size_t length = 0;
-        do {
-          word |= static_cast<uint64_t>(upper_[at[i]]) << (8 * (length % 8));
-          ++i;
-          if (++length % 8 == 0) {
-            StoreWord(entry.name + length - 8, word);
-            hasher.Add(word);
-            word = 0;
-          }
-        } while (i < size && identifier_.raw[at[i]] && length < SymbolTable::kNameCapacity);
-        while (i < size && identifier_.raw[at[i]]) ++i;  // beyond the significant characters
-        if (length % 8 != 0) {
-          StoreWord(entry.name + length / 8 * 8, word);
-          hasher.Add(word);
-        }
-        entry.length = static_cast<uint32_t>(length);
-        entry.hash = hasher.Finish(length);
+        i += plain_ascii_ ? ReadAsciiIdentifier(at + i, size - i, entry)
+                          : ReadIdentifier(at + i, size - i, entry);
         AddPending(entry);
         if (symbols_.Free() <= kMemoryReserve) {
           reader_.Consume(i);
@@ -297,20 +294,19 @@ void Scanner::EnterAllPending() {
 }
 
 void Scanner::ScanToken() {
-  unsigned char c = reader_.CurrentChar();
-  if (IsIdentifierStart(c)) {
-    ScanIdentifier();
-  } else if (c == '\'') {
-    SkipString();
-  } else if (c == '$') {
-    reader_.NextChar();
-    SkipWhile(hex_digits_);
-  } else if (c == '{') {
-    SkipBraceComment();
-  } else if (c == '(') {
-    SkipParenthesisOrComment();
-  } else {
-    reader_.NextChar();
+  switch (reader_.CurrentChar()) {
+    case '\'':
+      SkipString();
+      return;
+    case '{':
+      SkipBraceComment();
+      return;
+    case '(':
+      SkipParenthesisOrComment();
+      return;
+    default:
+      reader_.NextChar();
+      return;
   }
 }
 
@@ -321,28 +317,6 @@ void Scanner::ScanToken() {
     --pending_count_;
   }
   return pending_[(pending_first_ + pending_count_) % kPendingDepth];
-}
-
-void Scanner::ScanIdentifier() {
-  Pending& entry = NextPending();
-  // The line is noted first: consuming the last character of a line takes the next one.
-  entry.line = static_cast<uint32_t>(reader_.LinesRead());
-  char* name = entry.name;
-  name[0] = static_cast<char>(reader_.CurrentChar());
-  // An identifier never spans lines: the blank that announces a line ends it.
-  std::string_view rest = reader_.LineRest();
-  size_t count = 0;
-  while (count < rest.size() && identifier_.raw[static_cast<unsigned char>(rest[count])]) {
-    if (count + 1 < SymbolTable::kNameCapacity) {
-      name[count + 1] = static_cast<char>(upper_[static_cast<unsigned char>(rest[count])]);
-    }
-    ++count;
-  }
-  size_t length = count + 1 < SymbolTable::kNameCapacity ? count + 1 : SymbolTable::kNameCapacity;
-  reader_.Skip(count);
-  entry.length = static_cast<uint32_t>(length);
-  entry.hash = SymbolTable::HashName(std::string_view(name, length));
-  AddPending(entry);
 }
 
 [[gnu::always_inline]] inline void Scanner::AddPending(Pending& entry) {

@@ -46,9 +46,12 @@ class Scanner {
   /// a byte at a time without the reader; stops at the line's end, at a token that goes on to
   /// the next line (left current for ScanToken), or when the budget runs low.
   void ScanLine();
-  /// Consumes one token that starts at the current character.
+  /// Consumes the string or comment that starts at the current character and goes on past
+  /// its line.
   void ScanToken();
-  void ScanIdentifier();
+  /// Reads the identifier that starts at `at`[0] into `entry`, a byte at a time through the
+  /// case map. Returns the characters read.
+  size_t ReadIdentifier(const unsigned char* at, size_t size, Pending& entry);
   /// Reads the identifier that starts at `at`[0] into `entry`, sixteen characters a step; for
   /// letters, digits and "_" of plain ASCII cased as usual. Returns the characters read.
   size_t ReadAsciiIdentifier(const unsigned char* at, size_t size, Pending& entry);
