@@ -21,11 +21,6 @@ namespace {
 
 using namespace quillmark;
 
-class FixedClock final : public Clock {
- public:
-  DateTimeRecord Now() override { return DateTimeRecord{2000, 1, 2, 3, 4, 5}; }
-};
-
 std::vector<std::string> SplitParts(std::string_view input) {
   constexpr std::string_view kSeparator = "\n%%\n";
   std::vector<std::string> parts;

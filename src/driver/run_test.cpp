@@ -13,11 +13,6 @@
 namespace quillmark {
 namespace {
 
-class FixedClock final : public Clock {
- public:
-  DateTimeRecord Now() override { return DateTimeRecord{2000, 1, 2, 3, 4, 5}; }
-};
-
 /// Gives some bytes, then fails as a disk with a bad sector does.
 class FailingSource final : public ByteSource {
  public:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/byte_stream.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/output_file.h"
 
@@ -61,6 +62,12 @@ class NullConsole final : public Console {
   void Error(std::string_view) override {}
   void MoveOrdinaryToErrorStream() override {}
   void Flush() override {}
+};
+
+/// A clock that always gives the same moment: 2000-01-02 03:04:05.
+class FixedClock final : public Clock {
+ public:
+  DateTimeRecord Now() override { return DateTimeRecord{2000, 1, 2, 3, 4, 5}; }
 };
 
 /// The lines of a text split at LF, the last one without an end included.
