@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/device_names.h"
 #include "platform/program_exit.h"
 
 namespace quillmark {
@@ -32,11 +33,6 @@ class StringSink final : public ByteSink {
  private:
   std::shared_ptr<std::string> target_;
 };
-
-std::string_view DeviceName(std::string_view name) {
-  if (name.ends_with(':')) name.remove_suffix(1);
-  return name;
-}
 
 }  // namespace
 
@@ -102,14 +98,7 @@ std::unique_ptr<ByteSink> MemoryFileSystem::CreateListing(std::string_view name)
 }
 
 ListingTarget MemoryFileSystem::ClassifyListing(std::string_view name) {
-  if (name == "-") return ListingTarget::kStandardOutput;
-  std::string device = upper_.UpperStr(DeviceName(name));
-  if (device == "NUL") return ListingTarget::kNull;
-  if (device == "CON") return ListingTarget::kStandardOutput;
-  if (device == "PRN" || device == "LPT1" || device == "LPT2" || device == "LPT3") {
-    return ListingTarget::kPrinter;
-  }
-  return ListingTarget::kFile;
+  return DeviceTarget(name, upper_);
 }
 
 bool MemoryFileSystem::SameFile(std::string_view first, std::string_view second) {

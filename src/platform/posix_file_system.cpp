@@ -11,27 +11,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/device_names.h"
 #include "platform/fd_streams.h"
 #include "platform/local_time.h"
 #include "platform/program_exit.h"
 
 namespace quillmark {
 namespace {
-
-enum class Device { kNone, kNul, kConsole, kPrinter };
-
-/// A DOS device name, in any case, with or without a trailing ":".
-Device DeviceOf(std::string_view name, const UpperTable& upper) {
-  if (name == "-") return Device::kConsole;
-  if (name.ends_with(':')) name.remove_suffix(1);
-  std::string device = upper.UpperStr(name);
-  if (device == "NUL") return Device::kNul;
-  if (device == "CON") return Device::kConsole;
-  if (device == "PRN" || device == "LPT1" || device == "LPT2" || device == "LPT3") {
-    return Device::kPrinter;
-  }
-  return Device::kNone;
-}
 
 std::vector<std::string_view> SplitComponents(std::string_view path) {
   std::vector<std::string_view> components;
@@ -139,9 +125,9 @@ std::string PosixFileSystem::ResolveFound(std::string_view name, bool for_create
 }
 
 bool PosixFileSystem::CanOpen(std::string_view name, bool for_writing) {
-  Device device = DeviceOf(name, upper_);
-  if (device == Device::kNul) return true;
-  if (device != Device::kNone) return false;
+  ListingTarget device = DeviceTarget(name, upper_);
+  if (device == ListingTarget::kNull) return true;
+  if (device != ListingTarget::kFile) return false;
   Presence presence;
   std::string path = ResolveFound(name, false, presence);
   // The directory was read and has no such entry: no need to ask again.
@@ -155,7 +141,7 @@ bool PosixFileSystem::CanOpen(std::string_view name, bool for_writing) {
 }
 
 std::optional<DirEntry> PosixFileSystem::FindFirst(std::string_view name) {
-  if (DeviceOf(name, upper_) != Device::kNone) return std::nullopt;
+  if (DeviceTarget(name, upper_) != ListingTarget::kFile) return std::nullopt;
   std::string path = Resolve(name);
   struct stat info;
   if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
@@ -163,7 +149,7 @@ std::optional<DirEntry> PosixFileSystem::FindFirst(std::string_view name) {
 }
 
 std::unique_ptr<ByteSource> PosixFileSystem::OpenRead(std::string_view name) {
-  if (DeviceOf(name, upper_) == Device::kNul) return MakeEmptySource();
+  if (DeviceTarget(name, upper_) == ListingTarget::kNull) return MakeEmptySource();
   std::string path = Resolve(name);
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
@@ -173,17 +159,7 @@ std::unique_ptr<ByteSource> PosixFileSystem::OpenRead(std::string_view name) {
 }
 
 ListingTarget PosixFileSystem::ClassifyListing(std::string_view name) {
-  switch (DeviceOf(name, upper_)) {
-    case Device::kNul:
-      return ListingTarget::kNull;
-    case Device::kConsole:
-      return ListingTarget::kStandardOutput;
-    case Device::kPrinter:
-      return ListingTarget::kPrinter;
-    case Device::kNone:
-      break;
-  }
-  return ListingTarget::kFile;
+  return DeviceTarget(name, upper_);
 }
 
 std::unique_ptr<ByteSink> PosixFileSystem::CreateListing(std::string_view name) {
