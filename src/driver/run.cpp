@@ -39,8 +39,8 @@ bool IsHelpRequest(const std::vector<std::string>& arguments) {
 /// The executable's file name without directories, cut at its first ".".
 std::string BaseName(std::string_view program_path) {
   size_t slash = program_path.find_last_of("/\\");
-  std::string_view name = slash == std::string_view::npos ? program_path
-                                                          : program_path.substr(slash + 1);
+  std::string_view name =
+      slash == std::string_view::npos ? program_path : program_path.substr(slash + 1);
   return std::string(name.substr(0, name.find('.')));
 }
 
@@ -122,8 +122,8 @@ int RunQuillmark(RunServices& services) {
   std::string main_name;
   if (std::optional<DirEntry> entry = files.FindFirst(input_name)) {
     main_name = entry->name;
-    pages.current_header =
-        CutHeader("Main file: " + main_name + " (" + FormatDateTime(entry->modified, country) + ")");
+    pages.current_header = CutHeader("Main file: " + main_name + " (" +
+                                     FormatDateTime(entry->modified, country) + ")");
   } else {
     main_name = FileNamePart(input_name);
     pages.current_header = CutHeader("Main file: " + main_name);
@@ -140,9 +140,9 @@ int RunQuillmark(RunServices& services) {
   }
 
   ListingLines lines(pages, LineLayout{run.numbers_on, run.line_width, run.left_margin});
-  SourceReader reader(
-      SourceReaderContext{files, console, upper, country, pages, lines, run.include_on, run.list_on},
-      std::move(main_file));
+  SourceReader reader(SourceReaderContext{files, console, upper, country, pages, lines,
+                                          run.include_on, run.list_on},
+                      std::move(main_file));
   reader.NextChar();
 
   Scanner scanner(reader, symbols);

@@ -5,8 +5,17 @@ namespace {
 
 bool IsIncludeFollower(unsigned char c) {
   switch (c) {
-    case ' ': case '!': case '#': case '$': case '%': case '&': case '(': case ')':
-    case '@': case '^': case '_':
+    case ' ':
+    case '!':
+    case '#':
+    case '$':
+    case '%':
+    case '&':
+    case '(':
+    case ')':
+    case '@':
+    case '^':
+    case '_':
       return true;
     default:
       return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');

@@ -77,8 +77,8 @@ void ListingLines::ListLine(int64_t number, std::string_view text) {
       index += count;
       column += static_cast<int64_t>(count);
       // Each character takes one column off the distance to the next tab stop.
-      tab_counter = static_cast<int>((tab_counter - static_cast<int64_t>(count % kTabStop) +
-                                      kTabStop) % kTabStop);
+      tab_counter = static_cast<int>(
+          (tab_counter - static_cast<int64_t>(count % kTabStop) + kTabStop) % kTabStop);
       if (tab_counter == 0) tab_counter = kTabStop;
     }
   }

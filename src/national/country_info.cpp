@@ -15,21 +15,34 @@ std::string ExpandComposites(std::string_view format) {
     }
     size_t next = i + 1;
     // Skip the E and O modifiers and glibc's flags: %Ey, %Od, %-d, %_H ...
-    while (next < format.size() && (format[next] == 'E' || format[next] == 'O' ||
-                                    format[next] == '-' || format[next] == '_' ||
-                                    format[next] == '0' || format[next] == '^')) {
+    while (next < format.size() &&
+           (format[next] == 'E' || format[next] == 'O' || format[next] == '-' ||
+            format[next] == '_' || format[next] == '0' || format[next] == '^')) {
       ++next;
     }
     if (next == format.size()) break;
     char conversion = format[next];
     i = next;
     switch (conversion) {
-      case 'D': result += "%m/%d/%y"; break;
-      case 'F': result += "%Y-%m-%d"; break;
-      case 'T': result += "%H:%M:%S"; break;
-      case 'R': result += "%H:%M"; break;
-      case 'r': result += "%I:%M:%S %p"; break;
-      default: result += '%'; result += conversion; break;
+      case 'D':
+        result += "%m/%d/%y";
+        break;
+      case 'F':
+        result += "%Y-%m-%d";
+        break;
+      case 'T':
+        result += "%H:%M:%S";
+        break;
+      case 'R':
+        result += "%H:%M";
+        break;
+      case 'r':
+        result += "%I:%M:%S %p";
+        break;
+      default:
+        result += '%';
+        result += conversion;
+        break;
     }
   }
   return result;

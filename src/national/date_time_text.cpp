@@ -24,9 +24,15 @@ std::string FormatDateTime(const DateTimeRecord& moment, const CountryInfo& coun
   text.reserve(20);
   for (int position = 0; position < 3; ++position) {
     switch (kDateOrderTable[order][position]) {
-      case kDay: AppendTwoDigits(text, moment.day); break;
-      case kMonth: AppendTwoDigits(text, moment.month); break;
-      case kYear: AppendTwoDigits(text, moment.year % 100); break;
+      case kDay:
+        AppendTwoDigits(text, moment.day);
+        break;
+      case kMonth:
+        AppendTwoDigits(text, moment.month);
+        break;
+      case kYear:
+        AppendTwoDigits(text, moment.year % 100);
+        break;
     }
     text += position < 2 ? country.date_separator : ' ';
   }

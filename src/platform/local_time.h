@@ -10,12 +10,10 @@ namespace quillmark {
 inline DateTimeRecord LocalDateTime(time_t seconds) {
   struct tm local;
   localtime_r(&seconds, &local);
-  return DateTimeRecord{static_cast<uint16_t>(local.tm_year + 1900),
-                        static_cast<uint16_t>(local.tm_mon + 1),
-                        static_cast<uint16_t>(local.tm_mday),
-                        static_cast<uint16_t>(local.tm_hour),
-                        static_cast<uint16_t>(local.tm_min),
-                        static_cast<uint16_t>(local.tm_sec)};
+  return DateTimeRecord{
+      static_cast<uint16_t>(local.tm_year + 1900), static_cast<uint16_t>(local.tm_mon + 1),
+      static_cast<uint16_t>(local.tm_mday),        static_cast<uint16_t>(local.tm_hour),
+      static_cast<uint16_t>(local.tm_min),         static_cast<uint16_t>(local.tm_sec)};
 }
 
 }  // namespace quillmark

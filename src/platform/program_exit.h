@@ -6,8 +6,8 @@ namespace quillmark {
 
 /// Exit codes of a run.
 inline constexpr int kExitComplete = 0;
-inline constexpr int kExitFault = 1;      ///< a stop of Quillmark's own for a fault
-inline constexpr int kExitIoError = 2;    ///< a failed read, write or close
+inline constexpr int kExitFault = 1;    ///< a stop of Quillmark's own for a fault
+inline constexpr int kExitIoError = 2;  ///< a failed read, write or close
 inline constexpr int kExitBrokenPipe = 141;
 
 /// Thrown to end the run; the entry point turns it into the process's exit code.

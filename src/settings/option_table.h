@@ -8,21 +8,35 @@
 namespace quillmark {
 
 /// How a typed value is stored in a row.
-enum class OptionKind : uint8_t { kOnOff = 0, kNumeric = 1, kText = 2, kUpperText = 3, kFileName = 4 };
+enum class OptionKind : uint8_t {
+  kOnOff = 0,
+  kNumeric = 1,
+  kText = 2,
+  kUpperText = 3,
+  kFileName = 4
+};
 
 /// One row of the option or parameter table.
 struct OptionEntry {
   OptionKind kind;
-  bool given = false;    ///< a settings source stored a valid value
-  std::string name;      ///< upper-case option name, or a parameter's one-letter label
+  bool given = false;  ///< a settings source stored a valid value
+  std::string name;    ///< upper-case option name, or a parameter's one-letter label
   int32_t num_value = 0;
   std::string text_value;
 };
 
 /// Row numbers of the option table (0-based here).
 enum OptionRow : size_t {
-  kPageRow, kSpacingRow, kWidthRow, kCompressRow, kIncludeRow,
-  kNumbersRow, kListRow, kXrefRow, kVersionRow, kDeviceRow,
+  kPageRow,
+  kSpacingRow,
+  kWidthRow,
+  kCompressRow,
+  kIncludeRow,
+  kNumbersRow,
+  kListRow,
+  kXrefRow,
+  kVersionRow,
+  kDeviceRow,
 };
 inline constexpr size_t kOptionCount = 10;
 
