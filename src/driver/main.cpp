@@ -1,11 +1,9 @@
 // The entry point: the platform services, one run, and the exit code.
-#include <unistd.h>
-
 #include <new>
 #include <string>
 
+#include "base/upper_table.h"
 #include "driver/run.h"
-#include "national/upper_table.h"
 #include "platform/posix_console.h"
 #include "platform/posix_file_system.h"
 #include "platform/posix_process.h"
@@ -21,12 +19,6 @@ int main(int argc, char** argv) {
   ProcessInfo process = ReadProcessInfo(argc, argv);
   PosixFileSystem files(upper);
   PosixClock clock;
-  auto report = [](const std::string& message) {
-    if (message.empty()) return;
-    std::string line = message + "\n";
-    ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
-    (void)ignored;
-  };
   int code = kExitComplete;
   {
     PosixConsole console(stdout_closed);
@@ -53,7 +45,7 @@ int main(int argc, char** argv) {
       if (failure_message.empty()) failure_message = failure.message;
       if (code == kExitComplete) code = failure.code;
     }
-    report(failure_message);
+    WriteFailureLine(failure_message);
   }
   return code;
 }

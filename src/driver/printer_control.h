@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "national/upper_table.h"
+#include "base/upper_table.h"
 #include "platform/output_file.h"
 
 namespace quillmark {

@@ -4,7 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "driver/fatal.h"
+#include "base/path_names.h"
+#include "base/text.h"
 #include "driver/printer_control.h"
 #include "driver/run_settings.h"
 #include "help/show_help.h"
@@ -34,20 +35,6 @@ bool IsHelpRequest(const std::vector<std::string>& arguments) {
   if (arguments.empty()) return true;
   const std::string& first = arguments.front();
   return first == "?" || first == "--help" || first == "-h";
-}
-
-/// The executable's file name without directories, cut at its first ".".
-std::string BaseName(std::string_view program_path) {
-  size_t slash = program_path.find_last_of("/\\");
-  std::string_view name =
-      slash == std::string_view::npos ? program_path : program_path.substr(slash + 1);
-  return std::string(name.substr(0, name.find('.')));
-}
-
-/// The file name part of a path, for a header when the directory search finds nothing.
-std::string FileNamePart(std::string_view path) {
-  size_t slash = path.find_last_of("/\\");
-  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
 /// The budget of the symbol table: QUILLMARK_MEMORY (bytes) when set, for tests of the stop.
@@ -80,8 +67,13 @@ int RunQuillmark(RunServices& services) {
   console.WriteLine("");
   if (IsHelpRequest(process.arguments)) {
     NoScreenTerminal no_screen;
-    HelpServices help{files, console, process, upper,
-                      services.terminal ? *services.terminal : no_screen};
+    std::string help_dir = GetEnv(process.environment, "HelpDir", upper);
+    HelpServices help{files,
+                      console,
+                      upper,
+                      services.terminal ? *services.terminal : no_screen,
+                      process.program_path,
+                      help_dir};
     ShowHelp(help);
     return kExitComplete;
   }
@@ -125,7 +117,7 @@ int RunQuillmark(RunServices& services) {
     pages.current_header = CutHeader("Main file: " + main_name + " (" +
                                      FormatDateTime(entry->modified, country) + ")");
   } else {
-    main_name = FileNamePart(input_name);
+    main_name = std::string(FileNamePart(input_name));
     pages.current_header = CutHeader("Main file: " + main_name);
   }
   pages.main_header = pages.current_header;

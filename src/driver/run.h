@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "national/upper_table.h"
+#include "base/locale_facts.h"
+#include "base/upper_table.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
-#include "platform/locale_facts.h"
 #include "platform/process_info.h"
 #include "platform/terminal.h"
 

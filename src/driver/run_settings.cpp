@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "driver/fatal.h"
 #include "driver/printer_control.h"
+#include "platform/program_exit.h"
 
 namespace quillmark {
 namespace {

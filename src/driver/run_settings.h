@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "national/upper_table.h"
+#include "base/upper_table.h"
 #include "platform/console.h"
 #include "settings/option_table.h"
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/memory_file_system.h"
 #include "platform/program_exit.h"
@@ -118,6 +119,29 @@ INSTANTIATE_TEST_SUITE_P(
         TroubleCase{"IncludeReadFails", "PART.PAS", TroubledFileSystem::Trouble::kReadFails,
                     "Cannot read PART.PAS: Input/output error"}),
     [](const testing::TestParamInfo<TroubleCase>& param) { return param.param.label; });
+
+// The help pages are looked for in the folder that HELPDIR names, and only HELPDIR names it.
+TEST(RunHelpTest, HelpDirComesFromTheEnvironment) {
+  struct HelpCase {
+    std::vector<std::string> environment;
+    const char* shown;
+  };
+  for (const HelpCase& c : {HelpCase{{"HELPDIR=/h"}, "from HELPDIR\n"},
+                            HelpCase{{"HELPDIRX=/h"}, "beside the program\n"},
+                            HelpCase{{"helpdir=/h"}, "beside the program\n"}}) {
+    MemoryFileSystem files;
+    files.AddFile("/h/quillmark.hlp", "from HELPDIR\r\n");
+    files.AddFile("/usr/bin/quillmark.hlp", "beside the program\r\n");
+    ProcessInfo process{{"?"}, c.environment, "/usr/bin/quillmark"};
+    UpperTable upper;
+    LocaleFacts locale;
+    RecordingConsole console;
+    FixedClock clock;
+    RunServices services{files, console, clock, process, upper, locale, nullptr};
+    EXPECT_EQ(RunQuillmark(services), kExitComplete);
+    EXPECT_TRUE(console.written.ends_with("\n\n" + std::string(c.shown))) << console.written;
+  }
+}
 
 }  // namespace
 }  // namespace quillmark

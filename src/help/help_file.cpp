@@ -2,22 +2,11 @@
 
 #include <charconv>
 
-#include "driver/fatal.h"
+#include "base/path_names.h"
+#include "platform/program_exit.h"
 #include "platform/text_reader.h"
-#include "settings/environment.h"
 
 namespace quillmark {
-namespace {
-
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
-
-/// Where the file name starts: just after the last directory separator.
-size_t FileNameStart(std::string_view path) {
-  size_t slash = path.find_last_of("/\\");
-  return slash == std::string_view::npos ? 0 : slash + 1;
-}
-
-}  // namespace
 
 int HelpLines::EndIndex() const {
   int end = 1;
@@ -49,42 +38,28 @@ HelpLines LoadHelp(FileSystem& files, std::string_view name, Console& console) {
   return lines;
 }
 
-std::vector<std::string> HelpFileCandidates(const ProcessInfo& process, const UpperTable& upper,
-                                            std::string_view data_dir) {
-  std::string_view program = process.program_path;
-  size_t name_start = FileNameStart(program);
-  std::string help_dir = GetEnv(process.environment, "HelpDir", upper);
-  if (!help_dir.empty()) {
-    // The executable's name up to its first ".", which stays, then the extension.
-    std::string_view name = program.substr(name_start);
-    name = name.substr(0, name.find('.'));
+std::vector<std::string> HelpFileCandidates(const HelpPlaces& places) {
+  std::string_view program = places.program_path;
+  if (!places.help_dir.empty()) {
+    std::string help_dir(places.help_dir);
     // A directory given without its closing separator still names that directory.
-    if (!IsSeparator(help_dir.back())) help_dir += '/';
-    return {help_dir + std::string(name) + ".HLP"};
+    if (!IsPathSeparator(help_dir.back())) help_dir += '/';
+    return {help_dir + std::string(BaseName(program)) + ".HLP"};
   }
-  // The executable's own path with its extension replaced; a "." in a directory name
-  // (~/.local/bin) is not an extension.
-  size_t dot = program.rfind('.');
-  std::string_view stem =
-      dot == std::string_view::npos || dot < name_start ? program : program.substr(0, dot);
-  std::string directory(program.substr(0, name_start));
+  // The executable's own path with its extension replaced.
+  std::string directory(program.substr(0, FileNameStart(program)));
   if (directory.empty()) directory = "./";
-  return {std::string(stem) + ".HLP", directory + "../share/quillmark/quillmark.hlp",
-          std::string(data_dir) + "/quillmark.hlp"};
+  return {std::string(WithoutExtension(program)) + ".HLP",
+          directory + "../share/quillmark/quillmark.hlp",
+          std::string(places.data_dir) + "/quillmark.hlp"};
 }
 
-std::string FormHelpFileName(FileSystem& files, const ProcessInfo& process, const UpperTable& upper,
-                             std::string_view data_dir) {
-  std::vector<std::string> candidates = HelpFileCandidates(process, upper, data_dir);
+std::string FormHelpFileName(FileSystem& files, const HelpPlaces& places) {
+  std::vector<std::string> candidates = HelpFileCandidates(places);
   for (const std::string& candidate : candidates) {
     if (files.FileExists(candidate)) return candidate;
   }
   return candidates.front();
-}
-
-std::string BareHelpName(std::string_view help_file_name) {
-  std::string_view name = help_file_name.substr(FileNameStart(help_file_name));
-  return std::string(name.substr(0, name.rfind('.')));
 }
 
 }  // namespace quillmark

@@ -4,10 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "national/upper_table.h"
+#include "base/upper_table.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
-#include "platform/process_info.h"
 
 namespace quillmark {
 
@@ -35,17 +34,19 @@ struct HelpLines {
 /// small (200 lines)" and stops the run.
 HelpLines LoadHelp(FileSystem& files, std::string_view name, Console& console);
 
+/// Where the help file is looked for.
+struct HelpPlaces {
+  std::string_view program_path;  ///< the running executable
+  std::string_view help_dir;      ///< the value of HELPDIR; empty when it is not set
+  std::string_view data_dir;      ///< the installation's share folder
+};
+
 /// The names under which the help file is looked for, best first: with HELPDIR set, only
 /// that directory; otherwise beside the executable (its path with the extension "HLP"),
-/// then the share folder of the installation the executable sits in, then `data_dir`.
-std::vector<std::string> HelpFileCandidates(const ProcessInfo& process, const UpperTable& upper,
-                                            std::string_view data_dir);
+/// then the share folder of the installation the executable sits in, then the data folder.
+std::vector<std::string> HelpFileCandidates(const HelpPlaces& places);
 
 /// The first candidate that exists, or the first candidate when none does.
-std::string FormHelpFileName(FileSystem& files, const ProcessInfo& process, const UpperTable& upper,
-                             std::string_view data_dir);
-
-/// The help file's name without directories and extension, for the missing-file message.
-std::string BareHelpName(std::string_view help_file_name);
+std::string FormHelpFileName(FileSystem& files, const HelpPlaces& places);
 
 }  // namespace quillmark

@@ -64,7 +64,7 @@ TEST(LoadHelpTest, TwoHundredLinesLoadAndOneMoreStops) {
 struct LookupCase {
   const char* label;
   std::string program_path;
-  std::vector<std::string> environment;
+  std::string help_dir;  // the value of HELPDIR, empty when not set
   std::vector<std::string> existing;
   std::string expected;
 };
@@ -77,47 +77,36 @@ TEST_P(HelpLookupTest, FindsTheHelpFile) {
   const LookupCase& c = GetParam();
   MemoryFileSystem files;
   for (const std::string& name : c.existing) files.AddFile(name, "text\r\n");
-  ProcessInfo process{{}, c.environment, c.program_path};
-  UpperTable upper;
-  EXPECT_EQ(FormHelpFileName(files, process, upper, "/data"), c.expected);
+  EXPECT_EQ(FormHelpFileName(files, HelpPlaces{c.program_path, c.help_dir, "/data"}), c.expected);
 }
 
 const LookupCase kLookupCases[] = {
-    {"helpdir_with_separator", "/opt/bin/quillmark", {"HELPDIR=/h/"}, {}, "/h/quillmark.HLP"},
-    {"helpdir_gets_a_separator", "/opt/bin/quillmark", {"HELPDIR=/h"}, {}, "/h/quillmark.HLP"},
-    {"helpdir_name_cut_at_first_dot",
-     "/opt/bin/xr.v2.exe",
-     {"HELPDIR=C:\\HELP\\"},
-     {},
-     "C:\\HELP\\xr.HLP"},
+    {"helpdir_with_separator", "/opt/bin/quillmark", "/h/", {}, "/h/quillmark.HLP"},
+    {"helpdir_gets_a_separator", "/opt/bin/quillmark", "/h", {}, "/h/quillmark.HLP"},
+    {"helpdir_name_cut_at_first_dot", "/opt/bin/xr.v2.exe", "C:\\HELP\\", {}, "C:\\HELP\\xr.HLP"},
     {"helpdir_wins_over_a_file_beside",
      "/opt/bin/quillmark",
-     {"HELPDIR=/h"},
+     "/h",
      {"/opt/bin/quillmark.hlp"},
      "/h/quillmark.HLP"},
-    {"helpdir_name_is_not_helpdirx",
-     "/opt/bin/quillmark",
-     {"HELPDIRX=/h"},
-     {"/opt/bin/quillmark.hlp"},
-     "/opt/bin/quillmark.HLP"},
     {"beside_the_executable",
      "/opt/bin/quillmark",
-     {},
+     "",
      {"/opt/bin/quillmark.hlp"},
      "/opt/bin/quillmark.HLP"},
-    {"extension_replaced", "/opt/bin/xr.exe", {}, {"/opt/bin/XR.HLP"}, "/opt/bin/xr.HLP"},
+    {"extension_replaced", "/opt/bin/xr.exe", "", {"/opt/bin/XR.HLP"}, "/opt/bin/xr.HLP"},
     {"dot_in_a_directory_is_no_extension",
      "/home/u/.local/bin/quillmark",
-     {},
+     "",
      {"/home/u/.local/bin/quillmark.hlp"},
      "/home/u/.local/bin/quillmark.HLP"},
     {"share_folder_of_the_installation",
      "/p/bin/quillmark",
-     {},
+     "",
      {"/p/bin/../share/quillmark/quillmark.hlp"},
      "/p/bin/../share/quillmark/quillmark.hlp"},
-    {"data_folder", "/p/bin/quillmark", {}, {"/data/quillmark.hlp"}, "/data/quillmark.hlp"},
-    {"none_found_names_the_first", "/p/bin/quillmark", {}, {}, "/p/bin/quillmark.HLP"},
+    {"data_folder", "/p/bin/quillmark", "", {"/data/quillmark.hlp"}, "/data/quillmark.hlp"},
+    {"none_found_names_the_first", "/p/bin/quillmark", "", {}, "/p/bin/quillmark.HLP"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Names, HelpLookupTest, testing::ValuesIn(kLookupCases),
@@ -125,16 +114,9 @@ INSTANTIATE_TEST_SUITE_P(Names, HelpLookupTest, testing::ValuesIn(kLookupCases),
                            return std::string(param.param.label);
                          });
 
-TEST(BareHelpNameTest, DropsDirectoriesAndExtension) {
-  EXPECT_EQ(BareHelpName("/usr/local/bin/quillmark.HLP"), "quillmark");
-  EXPECT_EQ(BareHelpName("C:\\TOOLS\\XR.HLP"), "XR");
-  EXPECT_EQ(BareHelpName("/home/u/.local/bin/quillmark.HLP"), "quillmark");
-}
-
 struct ShowHelpFixture {
   MemoryFileSystem files;
   RecordingConsole console;
-  ProcessInfo process{{}, {"HELPDIR=/h"}, "/opt/bin/quillmark"};
   UpperTable upper;
 };
 
@@ -142,7 +124,7 @@ TEST(ShowHelpTest, PagesOnAScreen) {
   ShowHelpFixture f;
   f.files.AddFile("/h/quillmark.hlp", "one\r\n.PA\r\ntwo\r\n");
   RecordingTerminal terminal({'N', 27});
-  HelpServices services{f.files, f.console, f.process, f.upper, terminal};
+  HelpServices services{f.files, f.console, f.upper, terminal, "/opt/bin/quillmark", "/h"};
   ShowHelp(services);
   ASSERT_EQ(terminal.pages.size(), 2u);
   EXPECT_EQ(terminal.pages[1].front(), "     two");
@@ -153,7 +135,7 @@ TEST(ShowHelpTest, WritesPlainTextWithoutAScreen) {
   ShowHelpFixture f;
   f.files.AddFile("/h/quillmark.hlp", "\x02one\x02\r\n.PA\r\ntwo\r\n");
   RecordingTerminal terminal({}, false);
-  HelpServices services{f.files, f.console, f.process, f.upper, terminal};
+  HelpServices services{f.files, f.console, f.upper, terminal, "/opt/bin/quillmark", "/h"};
   ShowHelp(services);
   EXPECT_EQ(f.console.written, "one\n\ntwo\n");
   EXPECT_EQ(terminal.transcript, "");
@@ -163,13 +145,13 @@ TEST(ShowHelpTest, WritesPlainTextWithoutAScreen) {
 TEST(ShowHelpTest, MissingFile) {
   ShowHelpFixture f;
   RecordingTerminal screen({13});
-  HelpServices on_screen{f.files, f.console, f.process, f.upper, screen};
+  HelpServices on_screen{f.files, f.console, f.upper, screen, "/opt/bin/quillmark", "/h"};
   ShowHelp(on_screen);
   EXPECT_EQ(screen.transcript,
             "<at 2,25>No help available for command quillmark. Press <RETURN>\n");
 
   RecordingTerminal no_screen({}, false);
-  HelpServices plain{f.files, f.console, f.process, f.upper, no_screen};
+  HelpServices plain{f.files, f.console, f.upper, no_screen, "/opt/bin/quillmark", "/h"};
   ShowHelp(plain);
   EXPECT_EQ(f.console.written, "No help available for command quillmark.\n");
 }

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/upper_table.h"
 #include "help/help_file.h"
 #include "help/help_pager.h"
-#include "national/upper_table.h"
 #include "platform/memory_file_system.h"
 #include "platform/program_exit.h"
 #include "platform/test_doubles.h"

@@ -4,6 +4,8 @@
 #include <iterator>
 #include <string>
 
+#include "base/path_names.h"
+
 namespace quillmark {
 namespace {
 
@@ -124,7 +126,7 @@ void HelpPager::NextPage() {
 }
 
 std::string MissingHelpMessage(std::string_view help_file_name, bool awaits_enter) {
-  return "No help available for command " + BareHelpName(help_file_name) +
+  return "No help available for command " + std::string(BareName(help_file_name)) +
          (awaits_enter ? ". Press <RETURN>" : ".");
 }
 

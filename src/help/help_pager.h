@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/upper_table.h"
 #include "help/help_file.h"
-#include "national/upper_table.h"
 #include "platform/console.h"
 #include "platform/terminal.h"
 

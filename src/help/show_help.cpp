@@ -14,8 +14,8 @@ namespace quillmark {
 void ShowHelp(HelpServices& services) {
   // The banner must reach the screen before the first page is drawn over it.
   services.console.Flush();
-  std::string name =
-      FormHelpFileName(services.files, services.process, services.upper, QUILLMARK_DATA_DIR);
+  std::string name = FormHelpFileName(
+      services.files, HelpPlaces{services.program_path, services.help_dir, QUILLMARK_DATA_DIR});
   bool screen = services.terminal.IsScreen();
   if (!services.files.FileExists(name)) {
     if (screen) {

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "national/upper_table.h"
+#include <string_view>
+
+#include "base/upper_table.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
-#include "platform/process_info.h"
 #include "platform/terminal.h"
 
 namespace quillmark {
@@ -12,9 +13,10 @@ namespace quillmark {
 struct HelpServices {
   FileSystem& files;
   Console& console;
-  const ProcessInfo& process;
   const UpperTable& upper;
   Terminal& terminal;
+  std::string_view program_path;  ///< the running executable, beside which the file may lie
+  std::string_view help_dir;      ///< the value of HELPDIR; empty when it is not set
 };
 
 /// Finds the help file and shows it page by page on the screen, or writes it once when

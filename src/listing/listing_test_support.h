@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/upper_table.h"
 #include "listing/listing_lines.h"
 #include "listing/listing_pages.h"
 #include "listing/source_reader.h"
 #include "national/country_info.h"
-#include "national/upper_table.h"
 #include "platform/memory_file_system.h"
 #include "platform/test_doubles.h"
 #include "platform/text_reader.h"

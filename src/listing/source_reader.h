@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/upper_table.h"
 #include "listing/listing_lines.h"
 #include "listing/listing_pages.h"
 #include "national/country_info.h"
-#include "national/upper_table.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/text_reader.h"

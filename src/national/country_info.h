@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/locale_facts.h"
+#include "base/locale_facts.h"
 
 namespace quillmark {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "base/date_time_record.h"
 #include "national/country_info.h"
-#include "platform/date_time_record.h"
 
 namespace quillmark {
 

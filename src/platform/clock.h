@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/date_time_record.h"
+#include "base/date_time_record.h"
 
 namespace quillmark {
 

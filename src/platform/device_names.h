@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "national/upper_table.h"
+#include "base/upper_table.h"
 #include "platform/file_system.h"
 
 namespace quillmark {

@@ -15,8 +15,9 @@ std::unique_ptr<ByteSource> MakeEmptySource();
 std::unique_ptr<ByteSink> MakeFdSink(int fd, std::string name, bool owned);
 /// A sink that discards everything (the NUL device).
 std::unique_ptr<ByteSink> MakeNullSink();
-/// Feeds the print spooler (lp, else lpr) on its standard input; nullptr when none starts.
-std::unique_ptr<ByteSink> MakeSpoolerSink();
+
+/// Throws the IoFailure of a failed system call: "<action> <name>: <the system's reason>".
+[[noreturn]] void ThrowIoFailure(const char* action, const std::string& name, int error);
 
 /// Writes all bytes to a descriptor; throws IoFailure naming `name` (quietly on a closed pipe).
 void WriteAll(int fd, const char* data, size_t size, const std::string& name);

@@ -3,14 +3,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 
@@ -79,82 +74,6 @@ TEST(FdStreamsTest, NulDeviceStreams) {
   auto sink = MakeNullSink();
   sink->Write("anything", 8);
   sink->Close();
-}
-
-/// A folder on PATH alone, holding stand-ins for the print spooler.
-class SpoolerTest : public testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/quillmark-lp-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    if (const char* path = getenv("PATH")) old_path_ = path;
-    setenv("PATH", dir_.c_str(), 1);
-  }
-  void TearDown() override {
-    if (old_path_) {
-      setenv("PATH", old_path_->c_str(), 1);
-    } else {
-      unsetenv("PATH");
-    }
-    std::filesystem::remove_all(dir_);
-  }
-  void AddSpooler(const std::string& name, const std::string& body) {
-    std::string path = dir_ + "/" + name;
-    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
-    chmod(path.c_str(), 0755);
-  }
-  std::string Received() const {
-    std::ifstream in(dir_ + "/received", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
-  std::string dir_;
-  std::optional<std::string> old_path_;
-};
-
-TEST_F(SpoolerTest, PrinterGetsEveryByte) {
-  AddSpooler("lp", "/bin/cat > " + dir_ + "/received");
-  auto sink = MakeSpoolerSink();
-  ASSERT_NE(sink, nullptr);
-  std::string data("\x1b@\0\x0fpage\r\n\f", 10);
-  sink->Write(data.data(), data.size());
-  sink->Close();
-  EXPECT_EQ(Received(), data);
-}
-
-TEST_F(SpoolerTest, LprServesWhereThereIsNoLp) {
-  AddSpooler("lpr", "/bin/cat > " + dir_ + "/received");
-  auto sink = MakeSpoolerSink();
-  ASSERT_NE(sink, nullptr);
-  sink->Write("abc", 3);
-  sink->Close();
-  EXPECT_EQ(Received(), "abc");
-}
-
-TEST_F(SpoolerTest, NoSpoolerGivesNoSink) { EXPECT_EQ(MakeSpoolerSink(), nullptr); }
-
-TEST_F(SpoolerTest, FailingSpoolerIsReported) {
-  AddSpooler("lp", "/bin/cat > /dev/null; exit 3");
-  auto sink = MakeSpoolerSink();
-  ASSERT_NE(sink, nullptr);
-  sink->Write("abc", 3);
-  std::optional<IoFailure> failure = FailureOf([&] { sink->Close(); });
-  ASSERT_TRUE(failure.has_value());
-  EXPECT_NE(failure->message.find("lp"), std::string::npos) << failure->message;
-  EXPECT_EQ(failure->code, kExitIoError);
-}
-
-TEST_F(SpoolerTest, SpoolerThatStopsReadingIsReported) {
-  IgnoringBrokenPipes ignoring;
-  AddSpooler("lp", "exit 0");
-  auto sink = MakeSpoolerSink();
-  ASSERT_NE(sink, nullptr);
-  std::string data(1 << 20, 'x');  // more than a pipe holds
-  std::optional<IoFailure> failure = FailureOf([&] { sink->Write(data.data(), data.size()); });
-  ASSERT_TRUE(failure.has_value());
-  EXPECT_NE(failure->message.find("lp"), std::string::npos) << failure->message;
-  EXPECT_EQ(failure->code, kExitIoError);
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/date_time_record.h"
 #include "platform/byte_stream.h"
-#include "platform/date_time_record.h"
 
 namespace quillmark {
 

@@ -2,7 +2,7 @@
 
 #include <time.h>
 
-#include "platform/date_time_record.h"
+#include "base/date_time_record.h"
 
 namespace quillmark {
 

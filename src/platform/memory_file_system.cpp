@@ -5,6 +5,7 @@
 
 #include "platform/device_names.h"
 #include "platform/program_exit.h"
+#include "platform/string_sink.h"
 
 namespace quillmark {
 namespace {
@@ -22,16 +23,6 @@ class StringSource final : public ByteSource {
  private:
   std::string content_;
   size_t at_ = 0;
-};
-
-class StringSink final : public ByteSink {
- public:
-  explicit StringSink(std::shared_ptr<std::string> target) : target_(std::move(target)) {}
-  void Write(const char* data, size_t size) override { target_->append(data, size); }
-  void Close() override {}
-
- private:
-  std::shared_ptr<std::string> target_;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/fd_streams.h"
+#include "platform/null_device.h"
 #include "platform/program_exit.h"
 
 namespace quillmark {
@@ -21,10 +22,7 @@ bool SameOrderedFile(int first, int second) {
   struct stat a;
   struct stat b;
   if (fstat(first, &a) != 0 || fstat(second, &b) != 0) return true;
-  if (a.st_dev != b.st_dev || a.st_ino != b.st_ino) return false;
-  struct stat null_info;
-  return !(S_ISCHR(a.st_mode) && stat("/dev/null", &null_info) == 0 &&
-           a.st_rdev == null_info.st_rdev);
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && !IsNullDevice(a);
 }
 
 }  // namespace

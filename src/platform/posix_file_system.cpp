@@ -11,10 +11,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/path_names.h"
 #include "platform/device_names.h"
 #include "platform/fd_streams.h"
 #include "platform/local_time.h"
+#include "platform/null_device.h"
 #include "platform/program_exit.h"
+#include "platform/spooler.h"
 
 namespace quillmark {
 namespace {
@@ -34,17 +37,6 @@ std::vector<std::string_view> SplitComponents(std::string_view path) {
 bool Exists(const std::string& path) {
   struct stat info;
   return lstat(path.c_str(), &info) == 0;
-}
-
-bool IsNullDevice(const struct stat& info) {
-  struct stat null_info;
-  return S_ISCHR(info.st_mode) && stat("/dev/null", &null_info) == 0 &&
-         info.st_rdev == null_info.st_rdev;
-}
-
-std::string LastComponent(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -145,7 +137,7 @@ std::optional<DirEntry> PosixFileSystem::FindFirst(std::string_view name) {
   std::string path = Resolve(name);
   struct stat info;
   if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  return DirEntry{LastComponent(path), LocalDateTime(info.st_mtime)};
+  return DirEntry{std::string(FileNamePart(path)), LocalDateTime(info.st_mtime)};
 }
 
 std::unique_ptr<ByteSource> PosixFileSystem::OpenRead(std::string_view name) {

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "national/upper_table.h"
+#include "base/upper_table.h"
 #include "platform/file_system.h"
 
 namespace quillmark {

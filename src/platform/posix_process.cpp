@@ -77,6 +77,14 @@ bool GuardStandardStreams() {
   return stdout_closed;
 }
 
+void WriteFailureLine(std::string_view message) {
+  if (message.empty()) return;
+  std::string line(message);
+  line += '\n';
+  ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
+  (void)ignored;
+}
+
 void IgnoreBrokenPipes() { signal(SIGPIPE, SIG_IGN); }
 
 DateTimeRecord PosixClock::Now() {

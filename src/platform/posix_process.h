@@ -1,7 +1,9 @@
 #pragma once
 
+#include <string_view>
+
+#include "base/locale_facts.h"
 #include "platform/clock.h"
-#include "platform/locale_facts.h"
 #include "platform/process_info.h"
 
 namespace quillmark {
@@ -15,6 +17,10 @@ ProcessInfo ReadProcessInfo(int argc, char** argv);
 /// Makes sure descriptors 0 to 2 are open, so that no file opened later takes their place.
 /// Returns true when standard output was closed at start.
 bool GuardStandardStreams();
+
+/// Writes the line that ends a failed run straight to standard error, after every buffer;
+/// nothing is written for an empty message, and a failure to write has no one to tell.
+void WriteFailureLine(std::string_view message);
 
 /// Ignores SIGPIPE, so that a write to a closed pipe fails with EPIPE and ends quietly.
 void IgnoreBrokenPipes();

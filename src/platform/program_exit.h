@@ -1,6 +1,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "platform/console.h"
 
 namespace quillmark {
 
@@ -22,5 +25,8 @@ struct IoFailure {
   std::string message;
   int code = kExitIoError;
 };
+
+/// Writes the message as one error line and stops the run with the fault exit code.
+[[noreturn]] void Fatal(Console& console, std::string_view message);
 
 }  // namespace quillmark

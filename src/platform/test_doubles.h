@@ -1,6 +1,6 @@
 #pragma once
 
-// Stand-ins for the console and the listing's byte sink, shared by the unit tests and fuzzers.
+// Stand-ins for the console, the clock and the listing, shared by the unit tests and fuzzers.
 
 #include <memory>
 #include <string>
@@ -11,19 +11,9 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/output_file.h"
+#include "platform/string_sink.h"
 
 namespace quillmark {
-
-/// A sink that appends every byte to a string owned by the test.
-class StringSink final : public ByteSink {
- public:
-  explicit StringSink(std::string& target) : target_(target) {}
-  void Write(const char* data, size_t size) override { target_.append(data, size); }
-  void Close() override {}
-
- private:
-  std::string& target_;
-};
 
 /// An OutputFile whose bytes end up in a string.
 class StringOutput {
@@ -32,11 +22,11 @@ class StringOutput {
   /// Everything written so far (flushes first).
   const std::string& Text() {
     file.Flush();
-    return text_;
+    return *text_;
   }
 
  private:
-  std::string text_;  // declared before `file`, which writes into it
+  std::shared_ptr<std::string> text_ = std::make_shared<std::string>();
 
  public:
   OutputFile file;

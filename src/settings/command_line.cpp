@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "base/text.h"
 #include "settings/option_parser.h"
 
 namespace quillmark {

@@ -1,5 +1,6 @@
 #include "settings/environment.h"
 
+#include "base/text.h"
 #include "settings/option_table.h"
 
 namespace quillmark {

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "national/upper_table.h"
+#include "base/upper_table.h"
 
 namespace quillmark {
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/text.h"
 #include "platform/program_exit.h"
 
 namespace quillmark {

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/upper_table.h"
 #include "driver/run_settings.h"
-#include "national/upper_table.h"
 #include "platform/memory_file_system.h"
 #include "platform/program_exit.h"
 #include "platform/test_doubles.h"

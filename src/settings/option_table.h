@@ -56,10 +56,4 @@ struct SettingsTables {
 /// The built-in tables.
 SettingsTables DefaultSettingsTables();
 
-/// Keeps the first `capacity` characters of a text, as every text setting does.
-inline std::string CutTo(std::string text, size_t capacity) {
-  if (text.size() > capacity) text.resize(capacity);
-  return text;
-}
-
 }  // namespace quillmark

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "national/upper_table.h"
+#include "base/upper_table.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 

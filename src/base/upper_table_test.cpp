@@ -1,4 +1,4 @@
-#include "national/upper_table.h"
+#include "base/upper_table.h"
 
 #include <gtest/gtest.h>
 

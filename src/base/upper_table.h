@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/locale_facts.h"
+#include "base/locale_facts.h"
 
 namespace quillmark {
 

@@ -1,5 +1,3 @@
-#include "driver/fatal.h"
-
 #include "platform/program_exit.h"
 
 namespace quillmark {

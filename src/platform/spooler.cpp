@@ -1,0 +1,85 @@
+#include "platform/spooler.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/fd_streams.h"
+#include "platform/program_exit.h"
+
+extern char** environ;
+
+namespace quillmark {
+namespace {
+
+class SpoolerSink final : public ByteSink {
+ public:
+  SpoolerSink(int fd, pid_t pid, std::string program)
+      : fd_(fd), pid_(pid), name_("the print spooler " + program) {}
+  ~SpoolerSink() override {
+    if (fd_ >= 0) {
+      close(fd_);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  void Write(const char* data, size_t size) override {
+    try {
+      WriteAll(fd_, data, size, name_);
+    } catch (const IoFailure& failure) {
+      if (failure.code != kExitBrokenPipe) throw;
+      // A spooler that stops reading has lost the listing: that is no quiet end.
+      throw IoFailure{"Cannot print: " + name_ + " stopped reading", kExitIoError};
+    }
+  }
+  void Close() override {
+    if (fd_ < 0) return;
+    int fd = fd_;
+    fd_ = -1;
+    close(fd);
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0) {
+      if (errno != EINTR) ThrowIoFailure("Cannot close", name_, errno);
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      throw IoFailure{"Cannot print: " + name_ + " failed", kExitIoError};
+    }
+  }
+
+ private:
+  int fd_;
+  pid_t pid_;
+  std::string name_;
+};
+
+/// Starts `program` with its standard input reading from a new pipe; returns the write end.
+std::unique_ptr<ByteSink> StartSpooler(const char* program) {
+  int pipe_fds[2];
+  if (pipe2(pipe_fds, O_CLOEXEC) != 0) return nullptr;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_fds[0], STDIN_FILENO);
+  char* argv[] = {const_cast<char*>(program), nullptr};
+  pid_t pid = 0;
+  int error = posix_spawnp(&pid, program, &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipe_fds[0]);
+  if (error != 0) {
+    close(pipe_fds[1]);
+    return nullptr;
+  }
+  return std::make_unique<SpoolerSink>(pipe_fds[1], pid, program);
+}
+
+}  // namespace
+
+std::unique_ptr<ByteSink> MakeSpoolerSink() {
+  if (auto sink = StartSpooler("lp")) return sink;
+  return StartSpooler("lpr");
+}
+
+}  // namespace quillmark
