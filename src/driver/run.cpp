@@ -6,8 +6,6 @@
 
 #include "base/path_names.h"
 #include "base/text.h"
-#include "driver/printer_control.h"
-#include "driver/run_settings.h"
 #include "help/show_help.h"
 #include "listing/listing_lines.h"
 #include "listing/listing_pages.h"
@@ -17,9 +15,11 @@
 #include "platform/output_file.h"
 #include "platform/program_exit.h"
 #include "platform/text_reader.h"
+#include "printer/printer_control.h"
 #include "settings/command_line.h"
 #include "settings/environment.h"
 #include "settings/option_parser.h"
+#include "settings/run_settings.h"
 #include "xref/report.h"
 #include "xref/reserved_words.h"
 #include "xref/scanner.h"
@@ -35,17 +35,6 @@ bool IsHelpRequest(const std::vector<std::string>& arguments) {
   if (arguments.empty()) return true;
   const std::string& first = arguments.front();
   return first == "?" || first == "--help" || first == "-h";
-}
-
-/// The budget of the symbol table: QUILLMARK_MEMORY (bytes) when set, for tests of the stop.
-int64_t MemoryBudget(const std::vector<std::string>& environment) {
-  constexpr std::string_view kKey = "QUILLMARK_MEMORY=";
-  for (const std::string& entry : environment) {
-    if (!entry.starts_with(kKey)) continue;
-    std::optional<int32_t> value = ParseNumber(std::string_view(entry).substr(kKey.size()));
-    if (value && *value > 0) return *value;
-  }
-  return kDefaultMemoryBudget;
 }
 
 std::string CutHeader(std::string header) { return CutTo(std::move(header), kHeaderCapacity); }

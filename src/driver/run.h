@@ -23,9 +23,6 @@ struct RunServices {
   Terminal* terminal = nullptr;  ///< the screen of the help pages; none: plain help text
 };
 
-/// The symbol table's budget when QUILLMARK_MEMORY does not set one (bytes).
-inline constexpr int64_t kDefaultMemoryBudget = int64_t{1} << 30;
-
 /// One whole run, from the banner to the closed listing. Returns the exit code; a stop
 /// inside the run throws ProgramExit or IoFailure.
 int RunQuillmark(RunServices& services);

@@ -41,6 +41,7 @@ class TroubledFileSystem final : public FileSystem {
   TroubledFileSystem(MemoryFileSystem& files, std::string troubled_name, Trouble trouble)
       : files_(files), troubled_name_(std::move(troubled_name)), trouble_(trouble) {}
 
+  bool FileExists(std::string_view name) override { return files_.FileExists(name); }
   std::optional<DirEntry> FindFirst(std::string_view name) override {
     return files_.FindFirst(name);
   }
@@ -63,9 +64,6 @@ class TroubledFileSystem final : public FileSystem {
   bool IsPathArgument(std::string_view argument) override {
     return files_.IsPathArgument(argument);
   }
-
- protected:
-  bool CanOpen(std::string_view name, bool) override { return files_.FileExists(name); }
 
  private:
   MemoryFileSystem& files_;

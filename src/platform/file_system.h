@@ -25,13 +25,9 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  /// Access mode with which FileExists opens: 0 read-only, 2 read/write.
-  int OpenAccessMode() const { return open_access_mode_; }
-  void SetOpenAccessMode(int mode) { open_access_mode_ = mode; }
-
-  /// True when the name is a readable regular file or a device, opened with OpenAccessMode.
-  bool FileExists(std::string_view name) { return CanOpen(name, open_access_mode_ != 0); }
-
+  /// True when the name is a regular file or the NUL device that can be opened for reading.
+  /// A file without write permission is found like any other.
+  virtual bool FileExists(std::string_view name) = 0;
   /// The first ordinary file of that name, or nothing.
   virtual std::optional<DirEntry> FindFirst(std::string_view name) = 0;
   /// Opens an existing file for reading; a failure throws IoFailure.
@@ -45,12 +41,6 @@ class FileSystem {
   /// True when a command-line argument is to be taken whole as a path: it names an existing
   /// file or directory, or the part before its last "/" names an existing directory.
   virtual bool IsPathArgument(std::string_view argument) = 0;
-
- protected:
-  virtual bool CanOpen(std::string_view name, bool for_writing) = 0;
-
- private:
-  int open_access_mode_ = 0;
 };
 
 }  // namespace quillmark

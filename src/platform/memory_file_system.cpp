@@ -59,7 +59,7 @@ const std::string* MemoryFileSystem::Written(std::string_view name) const {
   return found == written_.end() ? nullptr : found->second.get();
 }
 
-bool MemoryFileSystem::CanOpen(std::string_view name, bool) {
+bool MemoryFileSystem::FileExists(std::string_view name) {
   if (ClassifyListing(name) == ListingTarget::kNull) return true;
   return files_.count(Key(name)) != 0;
 }

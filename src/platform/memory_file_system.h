@@ -26,15 +26,13 @@ class MemoryFileSystem final : public FileSystem {
   /// Makes CreateListing fail for every name.
   void RefuseListings() { refuse_listings_ = true; }
 
+  bool FileExists(std::string_view name) override;
   std::optional<DirEntry> FindFirst(std::string_view name) override;
   std::unique_ptr<ByteSource> OpenRead(std::string_view name) override;
   std::unique_ptr<ByteSink> CreateListing(std::string_view name) override;
   ListingTarget ClassifyListing(std::string_view name) override;
   bool SameFile(std::string_view first, std::string_view second) override;
   bool IsPathArgument(std::string_view argument) override;
-
- protected:
-  bool CanOpen(std::string_view name, bool for_writing) override;
 
  private:
   struct File {

@@ -116,7 +116,7 @@ std::string PosixFileSystem::ResolveFound(std::string_view name, bool for_create
   return resolved;
 }
 
-bool PosixFileSystem::CanOpen(std::string_view name, bool for_writing) {
+bool PosixFileSystem::FileExists(std::string_view name) {
   ListingTarget device = DeviceTarget(name, upper_);
   if (device == ListingTarget::kNull) return true;
   if (device != ListingTarget::kFile) return false;
@@ -124,7 +124,7 @@ bool PosixFileSystem::CanOpen(std::string_view name, bool for_writing) {
   std::string path = ResolveFound(name, false, presence);
   // The directory was read and has no such entry: no need to ask again.
   if (presence == Presence::kMissing) return false;
-  int fd = open(path.c_str(), (for_writing ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat info;
   bool usable = fstat(fd, &info) == 0 && (S_ISREG(info.st_mode) || IsNullDevice(info));

@@ -17,6 +17,7 @@ class PosixFileSystem final : public FileSystem {
  public:
   explicit PosixFileSystem(const UpperTable& upper) : upper_(upper) {}
 
+  bool FileExists(std::string_view name) override;
   std::optional<DirEntry> FindFirst(std::string_view name) override;
   std::unique_ptr<ByteSource> OpenRead(std::string_view name) override;
   std::unique_ptr<ByteSink> CreateListing(std::string_view name) override;
@@ -27,9 +28,6 @@ class PosixFileSystem final : public FileSystem {
   /// The path on disk that a DOS-like name designates. A last component that matches no
   /// entry keeps its spelling, in lower case when `for_create` and it has no lower-case letter.
   std::string Resolve(std::string_view name, bool for_create = false) const;
-
- protected:
-  bool CanOpen(std::string_view name, bool for_writing) override;
 
  private:
   /// The entries of one directory, read once: a run that names many include files looks

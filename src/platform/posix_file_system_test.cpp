@@ -96,15 +96,11 @@ TEST_F(PosixFileSystemTest, FileExistsForReadableFilesAndTheNulDevice) {
   }
 }
 
-TEST_F(PosixFileSystemTest, FileExistsFollowsTheAccessMode) {
+TEST_F(PosixFileSystemTest, FileExistsForReadOnlyFilesButNotUnreadableOnes) {
   AddFile("locked.pas", "x");
   chmod("locked.pas", 0444);
-  files_.SetOpenAccessMode(0);
   EXPECT_TRUE(files_.FileExists("LOCKED.PAS"));
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-  files_.SetOpenAccessMode(2);
-  EXPECT_FALSE(files_.FileExists("LOCKED.PAS"));
-  files_.SetOpenAccessMode(0);
   chmod("locked.pas", 0);
   EXPECT_FALSE(files_.FileExists("LOCKED.PAS"));
 }

@@ -2,6 +2,7 @@
 
 #include "base/text.h"
 #include "settings/option_table.h"
+#include "settings/option_value.h"
 
 namespace quillmark {
 
@@ -23,6 +24,16 @@ std::string GetEnv(const std::vector<std::string>& environment, std::string_view
     if (entry.starts_with(wanted)) return entry.substr(wanted.size());
   }
   return {};
+}
+
+int64_t MemoryBudget(const std::vector<std::string>& environment) {
+  constexpr std::string_view kKey = "QUILLMARK_MEMORY=";
+  for (const std::string& entry : environment) {
+    if (!entry.starts_with(kKey)) continue;
+    std::optional<int32_t> value = ParseNumber(std::string_view(entry).substr(kKey.size()));
+    if (value && *value > 0) return *value;
+  }
+  return kDefaultMemoryBudget;
 }
 
 std::string RemoveBlanks(std::string_view text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,13 @@ std::string EnvString(const std::vector<std::string>& environment, int n);
 /// empty when there is none or the name is empty.
 std::string GetEnv(const std::vector<std::string>& environment, std::string_view name,
                    const UpperTable& upper);
+/// The symbol table's budget when QUILLMARK_MEMORY does not set one (bytes).
+inline constexpr int64_t kDefaultMemoryBudget = int64_t{1} << 30;
+
+/// The budget of the symbol table: QUILLMARK_MEMORY (bytes, a positive number) when set,
+/// for tests of the stop; otherwise kDefaultMemoryBudget.
+int64_t MemoryBudget(const std::vector<std::string>& environment);
+
 /// The text without its spaces.
 std::string RemoveBlanks(std::string_view text);
 

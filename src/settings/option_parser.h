@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <span>
 #include <string_view>
 
@@ -16,8 +14,5 @@ void ParseOptions(std::string_view text, std::span<OptionEntry> table, SettingsC
 /// The 1-based row that a typed name (or any unique beginning of it) designates;
 /// 0 when none does, -1 when several do.
 int FindOption(std::string_view name, std::span<const OptionEntry> table, const UpperTable& upper);
-
-/// A signed 32-bit number in decimal or "$" hexadecimal, with optional leading spaces and sign.
-std::optional<int32_t> ParseNumber(std::string_view text);
 
 }  // namespace quillmark

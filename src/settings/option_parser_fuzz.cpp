@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "base/upper_table.h"
-#include "driver/run_settings.h"
 #include "platform/memory_file_system.h"
 #include "platform/program_exit.h"
 #include "platform/test_doubles.h"
@@ -19,6 +18,8 @@
 #include "settings/environment.h"
 #include "settings/option_parser.h"
 #include "settings/option_table.h"
+#include "settings/option_value.h"
+#include "settings/run_settings.h"
 
 namespace {
 
@@ -58,7 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CountingConsole console;
   SettingsContext context{upper, files, console};
   SettingsTables tables = DefaultSettingsTables();
-  files.SetOpenAccessMode(2);
   try {
     ParseOptions(RemoveBlanks(environment_text), tables.options, context);
     ParseParameters(arguments, tables.parameters, tables.options, context);
@@ -67,7 +67,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A stop always says why, on one error line.
     if (exit.code != kExitFault || console.errors != 1) std::abort();
   }
-  // The access mode is restored on every way out.
-  if (files.OpenAccessMode() != 2) std::abort();
   return 0;
 }

@@ -35,58 +35,6 @@ std::optional<std::string> Parse(std::string_view text, std::span<OptionEntry> r
   return Parse(text, rows, files);
 }
 
-TEST(ParseNumberTest, AcceptsDecimalAndHexadecimalExactlyAsWritten) {
-  struct Case {
-    const char* text;
-    std::optional<int32_t> expected;
-  };
-  const Case cases[] = {
-      {"0", 0},
-      {"66", 66},
-      {"+0", 0},
-      {"-0", 0},
-      {"  +5", 5},
-      {"   -12", -12},
-      {"2147483647", 2147483647},
-      {"-2147483647", -2147483647},
-      {"0002147483647", 2147483647},
-      {"$42", 66},
-      {"$ff", 255},
-      {"$aBc", 0xABC},
-      {"$7FFFFFFF", 2147483647},
-      {"$FFFFFFFF", -1},
-      {"$80000000", INT32_MIN},
-      {"$000000001", 1},
-      {"-$10", -16},
-      {"-$FFFFFFFF", 1},
-      {"+$10", 16},
-      {"2147483648", std::nullopt},
-      {"-2147483648", std::nullopt},
-      {"99999999999", std::nullopt},
-      {"$100000000", std::nullopt},
-      {"5 ", std::nullopt},
-      {"1 2", std::nullopt},
-      {"\t5", std::nullopt},
-      {"66X", std::nullopt},
-      {"", std::nullopt},
-      {"   ", std::nullopt},
-      {"$", std::nullopt},
-      {"-", std::nullopt},
-      {"+", std::nullopt},
-      {"-$", std::nullopt},
-      {"$ 1", std::nullopt},
-      {"$-1", std::nullopt},
-      {"--1", std::nullopt},
-      {"+-1", std::nullopt},
-      {"$G", std::nullopt},
-      {"1.5", std::nullopt},
-      {"0x10", std::nullopt},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(ParseNumber(c.text), c.expected) << '"' << c.text << '"';
-  }
-}
-
 TEST(FindOptionTest, FindsTheOneRowThatTheNameBegins) {
   const SettingsTables tables = DefaultSettingsTables();
   const std::pair<const char*, int> cases[] = {
@@ -232,16 +180,6 @@ TEST(ParseOptionsTest, OtherKindsOfRows) {
     const OptionEntry& row = c.text[1] == 'U' ? rows[0] : rows[1];
     EXPECT_EQ(row.text_value, c.text_value) << c.text;
     EXPECT_TRUE(row.given) << c.text;
-  }
-}
-
-TEST(ParseOptionsTest, RestoresTheAccessModeOnEveryWayOut) {
-  for (const char* text : {"/L:OFF", "/L:bad"}) {
-    MemoryFileSystem files;
-    files.SetOpenAccessMode(2);
-    SettingsTables tables = DefaultSettingsTables();
-    Parse(text, tables.options, files);
-    EXPECT_EQ(files.OpenAccessMode(), 2) << text;
   }
 }
 

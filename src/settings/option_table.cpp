@@ -1,36 +1,60 @@
 #include "settings/option_table.h"
 
+#include <iterator>
+#include <string_view>
+
 namespace quillmark {
 namespace {
 
-OptionEntry Numeric(const char* name, int32_t value) {
-  return OptionEntry{OptionKind::kNumeric, false, name, value, ""};
-}
-OptionEntry Textual(OptionKind kind, const char* name, const char* value) {
-  return OptionEntry{kind, false, name, 0, value};
+using namespace std::string_view_literals;
+
+/// A row as built in.
+struct BuiltInRow {
+  OptionKind kind;
+  std::string_view name;
+  int32_t num_value;
+  std::string_view text_value;
+};
+
+constexpr BuiltInRow kOptionRows[] = {
+    {OptionKind::kNumeric, "PAGE"sv, 60, ""sv},    {OptionKind::kNumeric, "SPACING"sv, 12, ""sv},
+    {OptionKind::kNumeric, "WIDTH"sv, 128, ""sv},  {OptionKind::kOnOff, "COMPRESS"sv, 0, "ON"sv},
+    {OptionKind::kOnOff, "INCLUDE"sv, 0, "OFF"sv}, {OptionKind::kOnOff, "NUMBERS"sv, 0, "ON"sv},
+    {OptionKind::kOnOff, "LIST"sv, 0, "ON"sv},     {OptionKind::kOnOff, "XREF"sv, 0, "ON"sv},
+    {OptionKind::kNumeric, "VERSION"sv, 4, ""sv},  {OptionKind::kText, "DEVICE"sv, 0, "EPSON"sv},
+};
+constexpr BuiltInRow kParameterRows[] = {
+    {OptionKind::kFileName, "M"sv, 0, ".PAS"sv},
+    {OptionKind::kUpperText, "O"sv, 0, "PRN"sv},
+};
+
+// Every row number names its row.
+static_assert(std::size(kOptionRows) == kOptionCount);
+static_assert(std::size(kParameterRows) == kParameterCount);
+static_assert(kOptionRows[kPageRow].name == "PAGE" && kOptionRows[kSpacingRow].name == "SPACING" &&
+              kOptionRows[kWidthRow].name == "WIDTH" &&
+              kOptionRows[kCompressRow].name == "COMPRESS" &&
+              kOptionRows[kIncludeRow].name == "INCLUDE" &&
+              kOptionRows[kNumbersRow].name == "NUMBERS" && kOptionRows[kListRow].name == "LIST" &&
+              kOptionRows[kXrefRow].name == "XREF" && kOptionRows[kVersionRow].name == "VERSION" &&
+              kOptionRows[kDeviceRow].name == "DEVICE");
+static_assert(kParameterRows[kMainFileRow].kind == OptionKind::kFileName &&
+              kParameterRows[kListingRow].name == "O");
+
+template <size_t kCount>
+std::array<OptionEntry, kCount> MakeRows(const BuiltInRow (&rows)[kCount]) {
+  std::array<OptionEntry, kCount> entries;
+  for (size_t i = 0; i < kCount; ++i) {
+    entries[i] = OptionEntry{rows[i].kind, false, std::string(rows[i].name), rows[i].num_value,
+                             std::string(rows[i].text_value)};
+  }
+  return entries;
 }
 
 }  // namespace
 
 SettingsTables DefaultSettingsTables() {
-  return SettingsTables{
-      {
-          Numeric("PAGE", 60),
-          Numeric("SPACING", 12),
-          Numeric("WIDTH", 128),
-          Textual(OptionKind::kOnOff, "COMPRESS", "ON"),
-          Textual(OptionKind::kOnOff, "INCLUDE", "OFF"),
-          Textual(OptionKind::kOnOff, "NUMBERS", "ON"),
-          Textual(OptionKind::kOnOff, "LIST", "ON"),
-          Textual(OptionKind::kOnOff, "XREF", "ON"),
-          Numeric("VERSION", 4),
-          Textual(OptionKind::kText, "DEVICE", "EPSON"),
-      },
-      {
-          Textual(OptionKind::kFileName, "M", ".PAS"),
-          Textual(OptionKind::kUpperText, "O", "PRN"),
-      },
-  };
+  return SettingsTables{MakeRows(kOptionRows), MakeRows(kParameterRows)};
 }
 
 }  // namespace quillmark

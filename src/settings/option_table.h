@@ -37,12 +37,15 @@ enum OptionRow : size_t {
   kXrefRow,
   kVersionRow,
   kDeviceRow,
+  kOptionCount  ///< the number of rows, not a row
 };
-inline constexpr size_t kOptionCount = 10;
 
 /// Row numbers of the parameter table (0-based here).
-enum ParameterRow : size_t { kMainFileRow, kListingRow };
-inline constexpr size_t kParameterCount = 2;
+enum ParameterRow : size_t {
+  kMainFileRow,
+  kListingRow,
+  kParameterCount  ///< the number of rows, not a row
+};
 
 /// Capacity of a setting's text.
 inline constexpr size_t kSettingTextCapacity = 255;

@@ -1,10 +1,10 @@
-#include "driver/run_settings.h"
+#include "settings/run_settings.h"
 
 #include <cstdint>
 #include <optional>
 
-#include "driver/printer_control.h"
 #include "platform/program_exit.h"
+#include "printer/printer_control.h"
 
 namespace quillmark {
 namespace {

@@ -1,6 +1,6 @@
-#include "driver/printer_control.h"
+#include "printer/printer_control.h"
 
-#include <array>
+#include <iterator>
 #include <string>
 
 namespace quillmark {
@@ -9,11 +9,23 @@ namespace {
 using namespace std::string_view_literals;
 
 // Octal escapes, because a hexadecimal escape would swallow a following letter A-F.
-constexpr std::array<PrinterEntry, 3> kPrinters{{
+constexpr PrinterEntry kPrinters[] = {
     {"EPSON"sv, 1, "\033@\033R\0"sv, "\033@"sv, "\033l"sv, ""sv, "\017"sv, ""sv},
     {"HPLASER"sv, 2, "\033E"sv, "\033E"sv, "\033&a"sv, "L"sv, "\033&k2S"sv, ""sv},
     {"NUL"sv, 0, ""sv, ""sv, ""sv, ""sv, ""sv, ""sv},
-}};
+};
+
+// FindPrinter matches the upper-cased device text against the names.
+constexpr bool NamesAreUpperCase() {
+  for (const PrinterEntry& printer : kPrinters) {
+    if (printer.device_name.empty()) return false;
+    for (char c : printer.device_name) {
+      if (c >= 'a' && c <= 'z') return false;
+    }
+  }
+  return true;
+}
+static_assert(NamesAreUpperCase());
 
 }  // namespace
 
@@ -21,7 +33,7 @@ std::span<const PrinterEntry> PrinterTable() { return kPrinters; }
 
 std::optional<size_t> FindPrinter(std::string_view device, const UpperTable& upper) {
   std::string name = upper.UpperStr(device);
-  for (size_t i = 0; i < kPrinters.size(); ++i) {
+  for (size_t i = 0; i < std::size(kPrinters); ++i) {
     if (kPrinters[i].device_name == name) return i;
   }
   return std::nullopt;
