@@ -20,8 +20,8 @@
 #include "settings/environment.h"
 #include "settings/option_parser.h"
 #include "settings/run_settings.h"
+#include "tokenizer/reserved_words.h"
 #include "xref/report.h"
-#include "xref/reserved_words.h"
 #include "xref/scanner.h"
 #include "xref/symbol_table.h"
 
@@ -113,7 +113,7 @@ int RunQuillmark(RunServices& services) {
   pages.printed_date = FormatDateTime(services.clock.Now(), country);
 
   SymbolTable symbols(MemoryBudget(process.environment));
-  for (std::string_view word : ReservedWordTable(run.dialect_version)) {
+  for (std::string_view word : ReservedWords(run.dialect_version)) {
     symbols.EnterSymbol(word, true, 0);
   }
   if (run.list_on || run.xref_on) {

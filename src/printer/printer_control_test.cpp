@@ -47,8 +47,8 @@ TEST(PrinterControlTest, StartSendsInitialisationCompressionAndMargin) {
 
 TEST(PrinterControlTest, ResetEndsTheListing) {
   UpperTable upper;
-  for (const auto& [device, bytes] : {std::pair{"EPSON", "\033@"}, std::pair{"HPLASER", "\033E"},
-                                      std::pair{"NUL", ""}}) {
+  for (const auto& [device, bytes] :
+       {std::pair{"EPSON", "\033@"}, std::pair{"HPLASER", "\033E"}, std::pair{"NUL", ""}}) {
     StringOutput output;
     SendPrinterReset(output.file, PrinterTable()[*FindPrinter(device, upper)]);
     EXPECT_EQ(output.Text(), bytes) << device;

@@ -5,6 +5,7 @@
 
 #include "platform/program_exit.h"
 #include "printer/printer_control.h"
+#include "tokenizer/reserved_words.h"
 
 namespace quillmark {
 namespace {
@@ -34,7 +35,7 @@ RunSettings DeriveRunSettings(const SettingsTables& tables, const UpperTable& up
   settings.left_margin = Low16(options[kSpacingRow].num_value);
   settings.line_width = Low16(options[kWidthRow].num_value);
   settings.dialect_version = Low16(options[kVersionRow].num_value);
-  if (settings.dialect_version < 1 || settings.dialect_version > 4) {
+  if (settings.dialect_version < kFirstDialect || settings.dialect_version > kLastDialect) {
     Fatal(console, "Unknown Pascal version: ");
   }
   // Without compressed print and without a width of its own the page is 80 columns.

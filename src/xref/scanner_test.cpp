@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "listing/listing_test_support.h"
-#include "xref/reserved_words.h"
+#include "tokenizer/reserved_words.h"
 
 namespace quillmark {
 namespace {
@@ -33,7 +33,7 @@ std::vector<std::string> Entries(const SymbolTable& symbols) {
 struct ScanRun {
   explicit ScanRun(int dialect = 4, int64_t budget = kLargeBudget)
       : harness(true, false), symbols(budget) {
-    for (std::string_view word : ReservedWordTable(dialect)) symbols.EnterSymbol(word, true, 0);
+    for (std::string_view word : ReservedWords(dialect)) symbols.EnterSymbol(word, true, 0);
   }
   std::vector<std::string> Scan(std::string source) {
     SourceReader& reader = harness.Open(std::move(source));
