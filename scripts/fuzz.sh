@@ -62,6 +62,17 @@ seed_run() {
   } >"$seeds/includes"
 }
 
+# Seeds of the tokenizer: every fixture source, and lines that go on into the next.
+seed_sources() {
+  local seeds=$1 n=0 file
+  while IFS= read -r -d '' file; do
+    n=$((n + 1))
+    cp "$file" "$seeds/source$n"
+  done < <(find "$root/tests/e2e/cases" "$root/examples" -type f \
+    \( -iname '*.pas' -o -iname '*.inc' \) -size -64k -print0 2>/dev/null)
+  printf "x := 'a''\r\nb' (* c *\r\n) d *) {\r\n} \$1F e1 (\r\n*\x1a f" >"$seeds/lines"
+}
+
 # Seeds of the option parser: the first line is an environment value, the rest arguments.
 seed_options() {
   local seeds=$1 n=0 case_dir
@@ -137,6 +148,7 @@ for target in $targets; do
     run_fuzz) seed_run "$work/seeds" ;;
     option_parser_fuzz) seed_options "$work/seeds" ;;
     help_fuzz) seed_help "$work/seeds" ;;
+    tokenizer_fuzz) seed_sources "$work/seeds" ;;
   esac
   dictionary >"$work/dict"
   echo "fuzz: $target for ${seconds}s"

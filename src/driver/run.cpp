@@ -1,28 +1,29 @@
 #include "driver/run.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "base/path_names.h"
 #include "base/text.h"
+#include "driver/scan_source.h"
 #include "help/show_help.h"
 #include "listing/listing_lines.h"
 #include "listing/listing_pages.h"
-#include "listing/source_reader.h"
+#include "listing/source_listing.h"
 #include "national/country_info.h"
 #include "national/date_time_text.h"
 #include "platform/output_file.h"
 #include "platform/program_exit.h"
-#include "platform/text_reader.h"
 #include "printer/printer_control.h"
 #include "settings/command_line.h"
 #include "settings/environment.h"
 #include "settings/option_parser.h"
 #include "settings/run_settings.h"
+#include "source/console_progress.h"
+#include "source/source_stream.h"
 #include "tokenizer/reserved_words.h"
+#include "tokenizer/tokenizer.h"
 #include "xref/report.h"
-#include "xref/scanner.h"
 #include "xref/symbol_table.h"
 
 namespace quillmark {
@@ -36,8 +37,6 @@ bool IsHelpRequest(const std::vector<std::string>& arguments) {
   const std::string& first = arguments.front();
   return first == "?" || first == "--help" || first == "-h";
 }
-
-std::string CutHeader(std::string header) { return CutTo(std::move(header), kHeaderCapacity); }
 
 }  // namespace
 
@@ -82,7 +81,7 @@ int RunQuillmark(RunServices& services) {
 
   std::string input_name = CutTo(tables.parameters[kMainFileRow].text_value, kSettingTextCapacity);
   if (!files.FileExists(input_name)) Fatal(console, "Input File Error");
-  auto main_file = std::make_unique<TextReader>(files.OpenRead(input_name));
+  SourceStream source(SourceStreamContext{files, upper, run.include_on}, input_name);
 
   const std::string& listing_name = tables.parameters[kListingRow].text_value;
   // A name longer than a setting holds is refused: cut, it would name some other file.
@@ -100,40 +99,30 @@ int RunQuillmark(RunServices& services) {
 
   CountryInfo country = InitCountryInfo(services.locale);
   ListingPages pages(listing, run.page_length, run.line_width);
-  std::string main_name;
-  if (std::optional<DirEntry> entry = files.FindFirst(input_name)) {
-    main_name = entry->name;
-    pages.current_header = CutHeader("Main file: " + main_name + " (" +
-                                     FormatDateTime(entry->modified, country) + ")");
-  } else {
-    main_name = std::string(FileNamePart(input_name));
-    pages.current_header = CutHeader("Main file: " + main_name);
-  }
-  pages.main_header = pages.current_header;
   pages.printed_date = FormatDateTime(services.clock.Now(), country);
 
   SymbolTable symbols(MemoryBudget(process.environment));
-  for (std::string_view word : ReservedWords(run.dialect_version)) {
-    symbols.EnterSymbol(word, true, 0);
-  }
+  for (std::string_view word : ReservedWords(run.dialect_version)) symbols.AddReserved(word);
   if (run.list_on || run.xref_on) {
     SendPrinterStart(listing, printer, run.compress_on, run.left_margin);
   }
 
+  // The listing and the console follow the reading; the listing is told first.
   ListingLines lines(pages, LineLayout{run.numbers_on, run.line_width, run.left_margin});
-  SourceReader reader(SourceReaderContext{files, console, upper, country, pages, lines,
-                                          run.include_on, run.list_on},
-                      std::move(main_file));
-  reader.NextChar();
+  SourceListing source_listing(pages, lines, country, run.list_on);
+  ConsoleProgress progress(console, !run.list_on);
+  source.AddListener(source_listing);
+  source.AddListener(progress);
 
-  Scanner scanner(reader, symbols);
+  Tokenizer tokenizer(upper);
   int64_t scan_start_free = symbols.Free();
-  scanner.ScanSource();
-  reader.FlushProgress();  // the scan may stop before the end of the input
-  bool error_stop = !ReportRunStatistics(console, pages, symbols, reader.LinesRead(),
+  ScanSource(source, tokenizer, symbols);
+  progress.Finish();
+  bool error_stop = !ReportRunStatistics(console, pages, symbols, source.LinesRead(),
                                          scan_start_free, run.list_on);
 
-  pages.current_header = CutHeader("Cross reference of main file: " + main_name);
+  pages.current_header =
+      CutTo("Cross reference of main file: " + source.MainFile().found_name, kHeaderCapacity);
   if (!error_stop && run.xref_on) PrintCrossReference(pages, symbols, run.line_width);
   if (run.list_on || run.xref_on) {
     pages.NewPage("");

@@ -25,9 +25,7 @@ HelpLines LoadHelp(FileSystem& files, std::string_view name, Console& console) {
   lines.slots.emplace_back();  // slot 0, filled in at the end
   int next_slot = 1;
   while (!reader.AtEnd()) {
-    std::string_view line;
-    reader.ReadLine(line);
-    lines.slots.emplace_back(line.substr(0, kHelpLineCapacity));
+    lines.slots.emplace_back(reader.ReadLine().substr(0, kHelpLineCapacity));
     ++next_slot;
     if (next_slot > kHelpLineLimit && !reader.AtEnd()) {
       Fatal(console,

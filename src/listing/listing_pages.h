@@ -29,7 +29,6 @@ class ListingPages {
   int64_t LineOnPage() const { return line_on_page_; }
 
   std::string current_header;  ///< the title of every page opened by CountPageLine
-  std::string main_header;     ///< the main file's title, restored when an include file ends
   std::string printed_date;    ///< shown after "Printed: " in every header
 
  private:

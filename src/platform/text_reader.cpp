@@ -3,7 +3,8 @@
 #include <array>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(QUILLMARK_SIMD) && QUILLMARK_SIMD && defined(__SSE2__)
+#define QUILLMARK_LINE_STOPS_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -22,7 +23,7 @@ constexpr std::array<bool, 256> kLineStops = MakeLineStops();
 
 /// The first line stop in data[scan, end), or `end`.
 size_t FindLineStop(const char* data, size_t scan, size_t end) {
-#if defined(__SSE2__)
+#if defined(QUILLMARK_LINE_STOPS_SSE2)
   // Sixteen bytes a step: lines are short, and this runs over every byte of the input.
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i cr = _mm_set1_epi8('\r');
@@ -62,8 +63,8 @@ bool TextReader::AtEnd() {
   return ended_;
 }
 
-bool TextReader::ReadLine(std::string_view& line) {
-  if (AtEnd()) return false;
+std::string_view TextReader::ReadLine() {
+  if (AtEnd()) return {};
   size_t scan = begin_;
   for (;;) {
     scan = FindLineStop(buffer_.data(), scan, end_);
@@ -105,9 +106,9 @@ bool TextReader::ReadLine(std::string_view& line) {
       if (scan < end_ && buffer_[scan] == '\n') ++scan;
     }
   }
-  line = std::string_view(buffer_.data() + begin_, line_end - begin_);
+  std::string_view line(buffer_.data() + begin_, line_end - begin_);
   begin_ = scan;
-  return true;
+  return line;
 }
 
 }  // namespace quillmark

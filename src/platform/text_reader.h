@@ -17,12 +17,13 @@ class TextReader {
   /// True when no data is left or the next character is a code 26.
   bool AtEnd();
   /// A line's bytes are followed by at least this many readable bytes (of any value), so that
-  /// a scanner may load a block of them at once without testing for the line's end first.
+  /// a tokenizer may load a block of them at once without testing for the line's end first.
   static constexpr size_t kLinePadding = 16;
 
-  /// Reads the next line, without its end, into `line`; the view stays valid until the next
-  /// call. Returns false at the end of the file.
-  bool ReadLine(std::string_view& line);
+  /// Reads the next line, without its end; the view stays valid until the next call. Empty
+  /// when the file has ended: AtEnd tells that apart from an empty line. Returned in
+  /// registers, so that a caller can use it at once without waiting for it to be stored.
+  std::string_view ReadLine();
 
  private:
   /// Makes at least one unread byte available unless the source is exhausted.

@@ -35,10 +35,8 @@ class ChunkSource final : public ByteSource {
 std::vector<std::string> ReadAll(std::string data, size_t chunk) {
   TextReader reader(std::make_unique<ChunkSource>(std::move(data), chunk));
   std::vector<std::string> lines;
-  std::string_view line;
-  while (reader.ReadLine(line)) lines.emplace_back(line);
-  EXPECT_TRUE(reader.AtEnd());
-  EXPECT_FALSE(reader.ReadLine(line));
+  while (!reader.AtEnd()) lines.emplace_back(reader.ReadLine());
+  EXPECT_EQ(reader.ReadLine(), "");
   return lines;
 }
 
@@ -129,20 +127,17 @@ TEST(TextReaderTest, ManyLinesOverSeveralBlocks) {
 
 TEST(TextReaderTest, AtEndBeforeAndAfterTheLastLine) {
   TextReader reader(std::make_unique<ChunkSource>("a\r\nb\x1a", 1));
-  std::string_view line;
   EXPECT_FALSE(reader.AtEnd());
-  ASSERT_TRUE(reader.ReadLine(line));
-  EXPECT_EQ(line, "a");
+  EXPECT_EQ(reader.ReadLine(), "a");
   EXPECT_FALSE(reader.AtEnd());
-  ASSERT_TRUE(reader.ReadLine(line));
-  EXPECT_EQ(line, "b");
+  EXPECT_EQ(reader.ReadLine(), "b");
   EXPECT_TRUE(reader.AtEnd());
-  EXPECT_FALSE(reader.ReadLine(line));
+  EXPECT_EQ(reader.ReadLine(), "");
   EXPECT_TRUE(reader.AtEnd());
 
   TextReader empty(std::make_unique<ChunkSource>("", 0));
   EXPECT_TRUE(empty.AtEnd());
-  EXPECT_FALSE(empty.ReadLine(line));
+  EXPECT_EQ(empty.ReadLine(), "");
 }
 
 }  // namespace

@@ -3,24 +3,17 @@
 #include <string>
 #include <vector>
 
-#include "xref/scanner.h"
-
 namespace quillmark {
 
 bool ReportRunStatistics(Console& console, ListingPages& pages, const SymbolTable& symbols,
                          int64_t lines_read, int64_t scan_start_free, bool list_on) {
-  if (!list_on) {
-    // End the open line of progress dots, then leave an empty line.
-    if (lines_read % 50 != 0) console.Write("\n");
-    console.Write("\n");
-  }
-  int64_t free_now = symbols.Free();
-  if (free_now <= Scanner::kMemoryReserve) {
+  if (symbols.Overflowed()) {
     console.Error("Symbol Table Overflow");
     return false;
   }
   console.WriteLine(std::to_string(lines_read) + " lines read from input file.");
   console.WriteLine(std::to_string(symbols.IdentifierCount()) + " identifiers processed.");
+  int64_t free_now = symbols.Free();
   console.WriteLine(std::to_string(scan_start_free - free_now) + " bytes used, " +
                     std::to_string(free_now) + " free.");
   if (list_on) pages.PadPage();

@@ -8,8 +8,9 @@
 
 namespace quillmark {
 
-/// Ends the scan on the console: the statistics and the padding of the last listing page,
-/// or "Symbol Table Overflow". Returns false on the overflow, which stops the report.
+/// Ends the scan on the console: the statistics and the padding of the last listing page
+/// (when the source was listed), or "Symbol Table Overflow". Returns false on the overflow,
+/// which stops the report. `scan_start_free`: what the budget had left before the scan.
 bool ReportRunStatistics(Console& console, ListingPages& pages, const SymbolTable& symbols,
                          int64_t lines_read, int64_t scan_start_free, bool list_on);
 

@@ -35,9 +35,10 @@ TEST(RunStatisticsTest, WritesThreeLinesAndPadsTheListing) {
   ListingHarness listing({}, 10);
   listing.lines.ListLine(1, "x");
   SymbolTable symbols(10000);
-  symbols.EnterSymbol("BEGIN", true, 0);
+  symbols.AddReserved("BEGIN");
   const int64_t start_free = symbols.Free();
-  for (int i = 0; i < 15; ++i) symbols.EnterSymbol("ID" + std::to_string(i), false, 1 + i * 8);
+  for (int i = 0; i < 15; ++i) symbols.Add("ID" + std::to_string(i), 1 + i * 8);
+  symbols.Flush();
   const int64_t used = start_free - symbols.Free();
   ASSERT_GT(used, 0);
 
@@ -52,23 +53,17 @@ TEST(RunStatisticsTest, WritesThreeLinesAndPadsTheListing) {
       listing.output.Text().ends_with("Printed: DATE\r\n\r\n\r\n   1 x\r\n" + Repeat(9, "\r\n")));
 }
 
-TEST(RunStatisticsTest, EndsTheLineOfDotsWhenTheListingIsOff) {
-  struct DotsCase {
-    int64_t lines_read;
-    std::string before_statistics;
-  };
-  for (const DotsCase& c :
-       {DotsCase{0, "\n"}, DotsCase{50, "\n"}, DotsCase{51, "\n\n"}, DotsCase{120, "\n\n"}}) {
-    SCOPED_TRACE(c.lines_read);
+TEST(RunStatisticsTest, NothingIsPaddedWhenTheListingIsOff) {
+  for (int64_t lines_read : {0, 50, 51, 120}) {
+    SCOPED_TRACE(lines_read);
     ListingHarness listing;
     SymbolTable symbols(10000);
     RecordingConsole console;
     EXPECT_TRUE(
-        ReportRunStatistics(console, listing.pages, symbols, c.lines_read, symbols.Free(), false));
-    EXPECT_EQ(console.written, c.before_statistics + std::to_string(c.lines_read) +
+        ReportRunStatistics(console, listing.pages, symbols, lines_read, symbols.Free(), false));
+    EXPECT_EQ(console.written, std::to_string(lines_read) +
                                    " lines read from input file.\n0 identifiers processed.\n"
                                    "0 bytes used, 10000 free.\n");
-    // Nothing was listed, so nothing is padded.
     EXPECT_EQ(listing.output.Text(), "");
   }
 }
@@ -80,9 +75,11 @@ TEST(RunStatisticsTest, OverflowReplacesTheStatisticsAndStopsTheReport) {
     ListingHarness listing({}, 10);
     listing.lines.ListLine(1, "x");
     SymbolTable probe(1 << 20);
-    probe.EnterSymbol("X", false, 1);
+    probe.Add("X", 1);
+    probe.Flush();
     SymbolTable symbols(probe.BytesUsed() + left);
-    symbols.EnterSymbol("X", false, 1);
+    symbols.Add("X", 1);
+    symbols.Flush();
     const std::string listed = listing.output.Text();
     RecordingConsole console;
     bool complete = ReportRunStatistics(console, listing.pages, symbols, 1, 1000, true);
@@ -113,6 +110,7 @@ struct Report {
     listing.pages.printed_date = "D";
   }
   std::string Print() {
+    symbols.Flush();
     PrintCrossReference(listing.pages, symbols, line_width());
     listing.pages.NewPage("");
     return listing.output.Text();
@@ -127,7 +125,7 @@ struct Report {
   }
   void Enter(std::string_view name, int first, int count) {
     for (int line = first; line < first + count; ++line) {
-      symbols.EnterSymbol(name, false, static_cast<uint32_t>(line));
+      symbols.Add(name, static_cast<uint32_t>(line));
     }
   }
 
@@ -146,7 +144,7 @@ TEST(CrossReferenceTest, TwelveNumbersFillOneLineAndAThirteenthStartsAnother) {
   Report report(10, 116);  // 12 numbers a line
   report.Enter("TWELVE", 1, 12);
   report.Enter("THIRTEEN", 101, 13);
-  report.symbols.EnterSymbol("BEGIN", true, 0);
+  report.symbols.AddReserved("BEGIN");
   EXPECT_EQ(
       report.Print(),
       report.Header() +
@@ -181,7 +179,7 @@ TEST(CrossReferenceTest, APageThatFillsBetweenTwoLinesOfNumbersGoesOnWithTheNumb
 
 TEST(CrossReferenceTest, NoIdentifiersGiveOnePageOfEmptyLines) {
   Report report(4, 30);
-  report.symbols.EnterSymbol("BEGIN", true, 0);
+  report.symbols.AddReserved("BEGIN");
   EXPECT_EQ(report.Print(), report.Header() + Lines({"", "", "", ""}) + report.Footer(1));
 }
 

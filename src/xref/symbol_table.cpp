@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <utility>
@@ -44,25 +43,26 @@ uint32_t ReadLink(const uint8_t* block) {
 
 }  // namespace
 
-uint32_t SymbolTable::HashName(std::string_view name) {
-  NameHasher hasher;
-  const char* at = name.data();
-  size_t left = name.size();
-  for (; left >= 8; at += 8, left -= 8) {
-    uint64_t word = LoadWord(at, 8);
-    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-    hasher.Add(word);
-  }
-  if (left > 0) {
-    uint64_t tail = 0;
-    for (size_t i = 0; i < left; ++i)
-      tail |= static_cast<uint64_t>(static_cast<uint8_t>(at[i])) << (8 * i);
-    hasher.Add(tail);
-  }
-  return hasher.Finish(name.size());
+SymbolTable::SymbolTable(int64_t budget)
+    : budget_(budget), slots_(1024, 0), slot_mask_(slots_.size() - 1) {}
+
+void SymbolTable::AddReserved(std::string_view word) {
+  Flush();
+  EnterHashed(word, HashName(word), true, 0);
 }
 
-SymbolTable::SymbolTable(int64_t budget) : budget_(budget), slots_(1024, 0) {}
+char* SymbolTable::CopyToRoom(std::string_view name) {
+  char* room = NameRoom();
+  std::memcpy(room, name.data(), name.size());
+  return room;
+}
+
+void SymbolTable::Flush() {
+  for (; pending_count_ > 0; --pending_count_) {
+    EnterPending(pending_[pending_first_]);
+    pending_first_ = (pending_first_ + 1) % kPendingDepth;
+  }
+}
 
 bool SymbolTable::Holds(uint32_t id, std::string_view name) const {
   const uint8_t* at = entries_.At(id);
@@ -71,8 +71,7 @@ bool SymbolTable::Holds(uint32_t id, std::string_view name) const {
 }
 
 uint32_t SymbolTable::Find(std::string_view name, uint32_t hash, size_t& slot) const {
-  size_t mask = slots_.size() - 1;
-  for (slot = hash & mask;; slot = (slot + 1) & mask) {
+  for (slot = hash & slot_mask_;; slot = (slot + 1) & slot_mask_) {
     uint64_t entry = slots_[slot];
     if (entry == 0) return 0;
     if (static_cast<uint32_t>(entry >> 32) != hash) continue;
@@ -84,7 +83,8 @@ uint32_t SymbolTable::Find(std::string_view name, uint32_t hash, size_t& slot) c
 void SymbolTable::Grow() {
   std::vector<uint64_t> old = std::move(slots_);
   slots_.assign(old.size() * 2, 0);
-  size_t mask = slots_.size() - 1;
+  slot_mask_ = slots_.size() - 1;
+  const size_t mask = slot_mask_;
   for (uint64_t entry : old) {
     if (entry == 0) continue;
     size_t slot = static_cast<uint32_t>(entry >> 32) & mask;

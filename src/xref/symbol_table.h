@@ -1,10 +1,14 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "base/identifier_name.h"
 #include "xref/symbol_arena.h"
 
 namespace quillmark {
@@ -15,62 +19,33 @@ namespace quillmark {
 /// Line references are stored as variable-length deltas, a byte or two per reference.
 class SymbolTable {
  public:
-  /// Names are significant in this many characters.
-  static constexpr size_t kNameCapacity = 255;
+  /// Scanning goes on only while more than this is left of the budget.
+  static constexpr int64_t kReserve = 100;
 
   /// `budget`: the bytes that nodes, names and references may take in all.
   explicit SymbolTable(int64_t budget);
 
-  /// Enters the name; for an identifier, records the line unless it is already the last one.
-  void EnterSymbol(std::string_view name, bool reserved, uint32_t line) {
+  /// Enters a reserved word of the dialect: flagged, it records no lines and is not listed.
+  void AddReserved(std::string_view word);
+  /// Where the next name may be written before Add, so that Add need not copy it: kNameRoom
+  /// bytes, valid until the next call of Add.
+  char* NameRoom();
+  /// Records that the identifier `name` (at most kNameCapacity characters, whose HashName is
+  /// `hash`) occurs on `line`. Lines arrive in increasing order; a line already recorded last
+  /// is not recorded again. Identifiers are entered a few calls later, in the order added, so
+  /// that the memory of their lookups can be fetched meanwhile; Flush enters the rest.
+  void Add(std::string_view name, uint32_t hash, uint32_t line);
+  /// Add for any name: cut to kNameCapacity characters and hashed here.
+  void Add(std::string_view name, uint32_t line) {
     if (name.size() > kNameCapacity) name = name.substr(0, kNameCapacity);
-    EnterHashed(name, HashName(name), reserved, line);
+    Add(name, HashName(name), line);
   }
-  /// EnterSymbol for a name of at most kNameCapacity characters whose HashName is known.
-  /// `hint`: an entry that PrefetchEntry gave for the hash, or 0; used when it holds the name.
-  void EnterHashed(std::string_view name, uint32_t hash, bool reserved, uint32_t line,
-                   uint32_t hint = 0);
-  static uint32_t HashName(std::string_view name);
-  /// HashName built up eight bytes at a time (the name's bytes in memory order, the last word
-  /// filled up with zeros), so that a scanner can hash a name while it collects it.
-  class NameHasher {
-   public:
-    void Add(uint64_t word) { state_ = (state_ ^ word) * 0x9E3779B97F4A7C15u; }
-    /// The hash of the `length` bytes added.
-    uint32_t Finish(size_t length) const {
-      // The final mix spreads every byte into the low bits the slots use.
-      uint64_t hash = state_ ^ length;
-      hash ^= hash >> 29;
-      hash *= 0xBF58476D1CE4E5B9u;
-      hash ^= hash >> 32;
-      return static_cast<uint32_t>(hash);
-    }
-
-   private:
-    uint64_t state_ = 0;
-  };
-  /// Asks the processor to fetch what a lookup of the hash will read first (its slot).
-  /// Changes nothing.
-  void Prefetch(uint32_t hash) const { __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]); }
-  /// Once the slot is at hand: fetches the entry whose slot carries the hash (the first slot
-  /// looked at is often another's) and returns it as a hint for EnterHashed, or 0. The
-  /// result must be used: a search whose only effect is a prefetch is dropped by the compiler.
-  uint32_t PrefetchEntry(uint32_t hash) const {
-    size_t mask = slots_.size() - 1;
-    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-      uint64_t entry = slots_[slot];
-      if (entry == 0) return 0;
-      if (static_cast<uint32_t>(entry >> 32) == hash) {
-        auto id = static_cast<uint32_t>(entry);
-        __builtin_prefetch(entries_.At(id));
-        return id;
-      }
-    }
-  }
-  /// The most that one call of EnterSymbol can add to BytesUsed for a name of `length`.
-  static constexpr int64_t MaxEntryCost(size_t length) {
-    return 128 + static_cast<int64_t>(length);
-  }
+  /// Enters every identifier still waiting. The figures, the names and their lines below
+  /// count what has been entered.
+  void Flush();
+  /// True when no more than the reserve is left of the budget: the scan is to stop. Exact at
+  /// every moment, also while identifiers are waiting.
+  bool Overflowed() const { return Free() <= kReserve; }
 
   int64_t IdentifierCount() const { return static_cast<int64_t>(identifiers_.size()); }
   /// The bytes that nodes, names and references take now.
@@ -132,6 +107,47 @@ class SymbolTable {
   LineCursor Lines(uint32_t id) const { return LineCursor(*this, id); }
 
  private:
+  /// Identifiers waiting to be entered, so that the memory a lookup needs can be fetched
+  /// meanwhile. They wait only while the budget cannot run low before they are all entered:
+  /// the scan then stops at exactly the same identifier as when each is entered at once.
+  static constexpr size_t kPendingDepth = 32;
+  struct Pending {
+    uint32_t hash;
+    uint32_t line;
+    uint32_t length;
+    uint32_t hint;         // from PrefetchEntry, or 0
+    char name[kNameRoom];  // the last word is stored whole
+  };
+
+  /// The most that entering a name of `length` can add to BytesUsed.
+  static constexpr int64_t MaxEntryCost(size_t length) {
+    return 128 + static_cast<int64_t>(length);
+  }
+  /// Asks the processor to fetch what a lookup of the hash will read first (its slot).
+  void Prefetch(uint32_t hash) const { __builtin_prefetch(&slots_[hash & slot_mask_]); }
+  /// Once the slot is at hand: fetches the entry whose slot carries the hash (the first slot
+  /// looked at is often another's) and returns it as a hint for EnterHashed, or 0. The
+  /// result must be used: a search whose only effect is a prefetch is dropped by the compiler.
+  uint32_t PrefetchEntry(uint32_t hash) const {
+    for (size_t slot = hash & slot_mask_;; slot = (slot + 1) & slot_mask_) {
+      uint64_t entry = slots_[slot];
+      if (entry == 0) return 0;
+      if (static_cast<uint32_t>(entry >> 32) == hash) {
+        auto id = static_cast<uint32_t>(entry);
+        __builtin_prefetch(entries_.At(id));
+        return id;
+      }
+    }
+  }
+  /// Enters the name: a reserved word, or an identifier on `line` unless that is already its
+  /// last line. `hint`: an entry that PrefetchEntry gave for the hash, or 0; used when it
+  /// holds the name.
+  void EnterHashed(std::string_view name, uint32_t hash, bool reserved, uint32_t line,
+                   uint32_t hint = 0);
+  void EnterPending(Pending& entry);
+  /// The room of the next identifier when Add was given a name that lies elsewhere.
+  char* CopyToRoom(std::string_view name);
+
   /// The head of a name's entry; the name's characters follow it directly. Entries have an
   /// arena of their own, so that the entries of the names met most (entered early) lie close
   /// together. The newest references wait in the entry and move to the blocks in batches: a
@@ -171,11 +187,64 @@ class SymbolTable {
 
   int64_t budget_;
   int64_t bytes_used_ = 0;
+  std::array<Pending, kPendingDepth> pending_;
+  size_t pending_first_ = 0;
+  size_t pending_count_ = 0;
+  Pending* room_ = nullptr;            // the place NameRoom gave for the next name
+  int64_t pending_cost_ = 0;           // the most the waiting identifiers can take of the budget
   std::vector<uint32_t> identifiers_;  // entries of the identifiers, in order of entry
   std::vector<uint64_t> slots_;        // hash in the high half, entry offset in the low half
+  size_t slot_mask_;                   // the slot count, a power of two, less one
   size_t entry_count_ = 0;
   SymbolArena entries_;  // entries and their names
   SymbolArena blocks_;   // reference blocks
 };
+
+// The steps of every identifier are inlined into the scan: the calls cost more than the steps.
+
+[[gnu::always_inline]] inline void SymbolTable::EnterPending(Pending& entry) {
+  pending_cost_ -= MaxEntryCost(entry.length);
+  EnterHashed(std::string_view(entry.name, entry.length), entry.hash, false, entry.line,
+              entry.hint);
+}
+
+[[gnu::always_inline]] inline char* SymbolTable::NameRoom() {
+  if (pending_count_ == kPendingDepth) {
+    EnterPending(pending_[pending_first_]);
+    pending_first_ = (pending_first_ + 1) % kPendingDepth;
+    --pending_count_;
+  }
+  room_ = &pending_[(pending_first_ + pending_count_) % kPendingDepth];
+  return room_->name;
+}
+
+[[gnu::always_inline]] inline void SymbolTable::Add(std::string_view name, uint32_t hash,
+                                                    uint32_t line) {
+  Pending* room = std::exchange(room_, nullptr);
+  if (room == nullptr || name.data() != room->name) {
+    name = std::string_view(CopyToRoom(name), name.size());
+    room = std::exchange(room_, nullptr);
+  }
+  room->hash = hash;
+  room->line = line;
+  room->length = static_cast<uint32_t>(name.size());
+  int64_t cost = MaxEntryCost(name.size());
+  if (Free() - pending_cost_ - cost <= kReserve) {
+    // The budget may run low: enter everything now, so that Overflowed sees the true figure.
+    Flush();
+    EnterHashed(name, hash, false, line);
+    return;
+  }
+  Prefetch(hash);
+  room->hint = 0;
+  ++pending_count_;
+  pending_cost_ += cost;
+  // The one added half the queue ago has its slot at hand by now: fetch its entry.
+  if (pending_count_ > kPendingDepth / 2) {
+    Pending& half_way =
+        pending_[(pending_first_ + pending_count_ - 1 - kPendingDepth / 2) % kPendingDepth];
+    half_way.hint = PrefetchEntry(half_way.hash);
+  }
+}
 
 }  // namespace quillmark

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace quillmark {
@@ -13,13 +14,15 @@ namespace {
 
 constexpr int64_t kLargeBudget = int64_t{1} << 40;
 
-std::vector<std::string> SortedNames(const SymbolTable& table) {
+std::vector<std::string> SortedNames(SymbolTable& table) {
+  table.Flush();
   std::vector<std::string> names;
   for (uint32_t id : table.SortedIdentifiers()) names.emplace_back(table.Name(id));
   return names;
 }
 
-std::vector<uint32_t> LinesOf(const SymbolTable& table, std::string_view name) {
+std::vector<uint32_t> LinesOf(SymbolTable& table, std::string_view name) {
+  table.Flush();
   for (uint32_t id : table.SortedIdentifiers()) {
     if (table.Name(id) != name) continue;
     std::vector<uint32_t> lines;
@@ -37,7 +40,7 @@ TEST(SymbolTableTest, SortsByByteOrderOfTheNames) {
   // letters (codes of 128 and more) come after every ASCII character.
   for (std::string_view name : {"B", "A_", "ABCDEFGHIJ", "AB", "\x9A", "ABCDEFGH", "A1",
                                 "ABCDEFGH\x9A", "ABCDEFGH_", "A", "ABCDEFGH1", "Z9", "_"}) {
-    table.EnterSymbol(name, false, 1);
+    table.Add(name, 1);
   }
   EXPECT_EQ(SortedNames(table),
             (std::vector<std::string>{"A", "A1", "AB", "ABCDEFGH", "ABCDEFGH1", "ABCDEFGHIJ",
@@ -46,19 +49,19 @@ TEST(SymbolTableTest, SortsByByteOrderOfTheNames) {
 
 TEST(SymbolTableTest, ReservedWordsRecordNothingAndAreNotListed) {
   SymbolTable table(kLargeBudget);
-  table.EnterSymbol("BEGIN", true, 0);
-  table.EnterSymbol("END", true, 0);
-  table.EnterSymbol("BEGIN", true, 0);  // entered again: no change
-  table.EnterSymbol("BEGIN", false, 3);
-  table.EnterSymbol("TOTAL", false, 3);
+  table.AddReserved("BEGIN");
+  table.AddReserved("END");
+  table.AddReserved("BEGIN");  // entered again: no change
+  table.Add("BEGIN", 3);
+  table.Add("TOTAL", 3);
   EXPECT_EQ(SortedNames(table), std::vector<std::string>{"TOTAL"});
   EXPECT_EQ(table.IdentifierCount(), 1);
 }
 
 TEST(SymbolTableTest, RecordsEachLineOnceInIncreasingOrder) {
   SymbolTable table(kLargeBudget);
-  for (uint32_t line : {7u, 7u, 7u, 9u, 12u, 12u}) table.EnterSymbol("COUNT", false, line);
-  table.EnterSymbol("FIRST", false, 12);
+  for (uint32_t line : {7u, 7u, 7u, 9u, 12u, 12u}) table.Add("COUNT", line);
+  table.Add("FIRST", 12);
   EXPECT_EQ(LinesOf(table, "COUNT"), (std::vector<uint32_t>{7, 9, 12}));
   EXPECT_EQ(LinesOf(table, "FIRST"), std::vector<uint32_t>{12});
   EXPECT_EQ(table.IdentifierCount(), 2);
@@ -68,11 +71,11 @@ TEST(SymbolTableTest, LargeLineNumbersAndGapsSurviveTheCompactReferences) {
   SymbolTable table(kLargeBudget);
   std::vector<uint32_t> lines{1,     2,     127,     128,         300,        16383,
                               16384, 70000, 2097152, 4000000000u, 4294967295u};
-  for (uint32_t line : lines) table.EnterSymbol("BIG", false, line);
+  for (uint32_t line : lines) table.Add("BIG", line);
   // Many small steps fill several reference blocks of growing size.
   std::vector<uint32_t> many;
   for (uint32_t line = 1; line < 40000; line += 1 + line % 300) many.push_back(line);
-  for (uint32_t line : many) table.EnterSymbol("MANY", false, line);
+  for (uint32_t line : many) table.Add("MANY", line);
   EXPECT_EQ(LinesOf(table, "BIG"), lines);
   EXPECT_EQ(LinesOf(table, "MANY"), many);
 }
@@ -80,9 +83,9 @@ TEST(SymbolTableTest, LargeLineNumbersAndGapsSurviveTheCompactReferences) {
 TEST(SymbolTableTest, NamesAreSignificantIn255Characters) {
   SymbolTable table(kLargeBudget);
   const std::string stem(254, 'N');
-  table.EnterSymbol(stem + "A", false, 1);
-  table.EnterSymbol(stem + "B", false, 2);   // differs in the 255th character
-  table.EnterSymbol(stem + "AX", false, 3);  // differs only in the 256th: the first entry
+  table.Add(stem + "A", 1);
+  table.Add(stem + "B", 2);   // differs in the 255th character
+  table.Add(stem + "AX", 3);  // differs only in the 256th: the first entry
   EXPECT_EQ(SortedNames(table), (std::vector<std::string>{stem + "A", stem + "B"}));
   EXPECT_EQ(LinesOf(table, stem + "A"), (std::vector<uint32_t>{1, 3}));
 }
@@ -102,11 +105,13 @@ TEST(SymbolTableTest, AMillionNamesGiveTheSameOrderInSortedAndShuffledEntry) {
   SymbolTable in_order(kLargeBudget);
   SymbolTable in_random_order(kLargeBudget);
   for (int i = 0; i < kCount; ++i) {
-    in_order.EnterSymbol(names[i], false, static_cast<uint32_t>(i + 1));
-    in_random_order.EnterSymbol(shuffled[i], false, static_cast<uint32_t>(i + 1));
+    in_order.Add(names[i], static_cast<uint32_t>(i + 1));
+    in_random_order.Add(shuffled[i], static_cast<uint32_t>(i + 1));
   }
   // Each name once more on a later line: found again, not entered twice.
-  in_order.EnterSymbol(names[kCount / 2], false, kCount + 1);
+  in_order.Add(names[kCount / 2], kCount + 1);
+  in_order.Flush();
+  in_random_order.Flush();
   EXPECT_EQ(in_order.IdentifierCount(), kCount);
   EXPECT_EQ(in_random_order.IdentifierCount(), kCount);
   EXPECT_EQ(SortedNames(in_order), names);
@@ -115,21 +120,62 @@ TEST(SymbolTableTest, AMillionNamesGiveTheSameOrderInSortedAndShuffledEntry) {
             (std::vector<uint32_t>{kCount / 2 + 1, kCount + 1}));
 }
 
-TEST(SymbolTableTest, AHintOfAnotherNamesEntryIsNotTaken) {
+TEST(SymbolTableTest, NamesOfTheSameHashKeepApartWhileTheyWait) {
+  // Two names whose hashes collide: a lookup, or an entry fetched ahead for a waiting name,
+  // must not take one for the other.
+  std::unordered_map<uint32_t, std::string> seen;
+  std::string first, second;
+  for (int i = 0; second.empty(); ++i) {
+    std::string name = std::string("N") + std::to_string(i);
+    auto [at, added] = seen.try_emplace(HashName(name), name);
+    if (!added) {
+      first = at->second;
+      second = name;
+    }
+  }
   SymbolTable table(kLargeBudget);
-  table.EnterSymbol("ALPHA", false, 1);
-  table.EnterSymbol("BETA", false, 1);
-  uint32_t alpha = table.PrefetchEntry(SymbolTable::HashName("ALPHA"));
-  ASSERT_NE(alpha, 0u);
-  EXPECT_EQ(table.PrefetchEntry(SymbolTable::HashName("GAMMA")), 0u);
-  // The hint stands for the entry of ALPHA: only ALPHA takes a line through it.
-  table.EnterHashed("BETA", SymbolTable::HashName("BETA"), false, 2, alpha);
-  table.EnterHashed("GAMMA", SymbolTable::HashName("GAMMA"), false, 3, alpha);
-  table.EnterHashed("ALPHA", SymbolTable::HashName("ALPHA"), false, 4, alpha);
-  EXPECT_EQ(SortedNames(table), (std::vector<std::string>{"ALPHA", "BETA", "GAMMA"}));
-  EXPECT_EQ(LinesOf(table, "ALPHA"), (std::vector<uint32_t>{1, 4}));
-  EXPECT_EQ(LinesOf(table, "BETA"), (std::vector<uint32_t>{1, 2}));
-  EXPECT_EQ(LinesOf(table, "GAMMA"), (std::vector<uint32_t>{3}));
+  table.Add(first, 1);
+  // Enough names between, on later lines, for every one to be fetched ahead while it waits.
+  for (uint32_t line = 2; line < 200; ++line) {
+    table.Add(line % 2 == 0 ? second : first, line);
+    table.Add(std::string("OTHER") + std::to_string(line), line);
+  }
+  std::vector<uint32_t> even, odd{1};
+  for (uint32_t line = 2; line < 200; ++line) (line % 2 == 0 ? even : odd).push_back(line);
+  EXPECT_EQ(LinesOf(table, first), odd);
+  EXPECT_EQ(LinesOf(table, second), even);
+  EXPECT_EQ(table.IdentifierCount(), 2 + 198);
+}
+
+TEST(SymbolTableTest, ANameBuiltInTheRoomIsTakenFromThere) {
+  SymbolTable table(kLargeBudget);
+  for (uint32_t line = 1; line <= 100; ++line) {
+    std::string name = std::string("NAME") + std::to_string(line % 7);
+    char* room = table.NameRoom();
+    name.copy(room, name.size());
+    table.Add(std::string_view(room, name.size()), HashName(name), line);
+  }
+  EXPECT_EQ(SortedNames(table).size(), 7u);
+  EXPECT_EQ(LinesOf(table, "NAME0"),
+            (std::vector<uint32_t>{7, 14, 21, 28, 35, 42, 49, 56, 63, 70, 77, 84, 91, 98}));
+}
+
+TEST(SymbolTableTest, OverflowedIsExactWhileNamesWait) {
+  // Against a table that enters each name at once, at every budget near where it runs low.
+  for (int64_t budget = 1000; budget < 3000; budget += 37) {
+    SymbolTable waiting(budget);
+    SymbolTable at_once(budget);
+    for (uint32_t line = 1; line <= 60 && !at_once.Overflowed(); ++line) {
+      std::string name =
+          std::string("NAME") + std::to_string(line % 11) + std::string(line % 5, 'X');
+      waiting.Add(name, line);
+      at_once.Add(name, line);
+      at_once.Flush();
+      ASSERT_EQ(waiting.Overflowed(), at_once.Overflowed()) << budget << " " << line;
+    }
+    waiting.Flush();
+    EXPECT_EQ(waiting.BytesUsed(), at_once.BytesUsed()) << budget;
+  }
 }
 
 TEST(SymbolTableTest, BytesUsedGrowsWithEveryNewNameAndReferenceAndFreeIsTheRest) {
@@ -138,13 +184,14 @@ TEST(SymbolTableTest, BytesUsedGrowsWithEveryNewNameAndReferenceAndFreeIsTheRest
   EXPECT_EQ(table.BytesUsed(), 0);
   EXPECT_EQ(table.Free(), kBudget);
   int64_t before = table.BytesUsed();
-  table.EnterSymbol("BEGIN", true, 0);
+  table.AddReserved("BEGIN");
   EXPECT_GT(table.BytesUsed(), before + 4) << "a reserved word's node and name count too";
   for (uint32_t line = 1; line <= 2000; ++line) {
     before = table.BytesUsed();
-    std::string name = "ID" + std::to_string(line % 37);
+    std::string name = std::string("ID") + std::to_string(line % 37);
     bool is_new = line <= 37;
-    table.EnterSymbol(name, false, line);
+    table.Add(name, line);
+    table.Flush();
     if (is_new) {
       EXPECT_GE(table.BytesUsed(), before + static_cast<int64_t>(name.size())) << line;
     } else {
@@ -153,7 +200,8 @@ TEST(SymbolTableTest, BytesUsedGrowsWithEveryNewNameAndReferenceAndFreeIsTheRest
     EXPECT_EQ(table.Free(), kBudget - table.BytesUsed());
     // The same name on the same line costs nothing.
     before = table.BytesUsed();
-    table.EnterSymbol(name, false, line);
+    table.Add(name, line);
+    table.Flush();
     EXPECT_EQ(table.BytesUsed(), before);
   }
   EXPECT_LT(table.BytesUsed(), kBudget);

@@ -1,4 +1,4 @@
-#include "listing/include_directive.h"
+#include "source/include_directive.h"
 
 namespace quillmark {
 namespace {

@@ -1,0 +1,25 @@
+#include "driver/scan_source.h"
+
+#include "platform/text_reader.h"
+#include "xref/cross_reference_sink.h"
+
+namespace quillmark {
+
+static_assert(TextReader::kLinePadding >= Tokenizer::kLinePadding,
+              "the tokenizer reads ahead of each line's end");
+
+void ScanSource(SourceStream& source, Tokenizer& tokenizer, SymbolTable& symbols) {
+  CrossReferenceSink sink(symbols);
+  SourceLine line;
+  // A line scanned to its end, the last identifier at its very end included, lets the
+  // reading take its next step before the budget is looked at again.
+  for (SourceStep step = source.Step(line); step != SourceStep::kEnd && !symbols.Overflowed();
+       step = source.Step(line)) {
+    if (step != SourceStep::kLine) continue;
+    sink.SetLine(line.number);
+    if (!tokenizer.ScanLine(line.text, sink)) break;
+  }
+  symbols.Flush();
+}
+
+}  // namespace quillmark

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "source/source_stream.h"
+#include "tokenizer/tokenizer.h"
+#include "xref/symbol_table.h"
+
+namespace quillmark {
+
+/// Reads the source and enters the identifiers of every line into the symbol table, until
+/// the input ends, a code 26 between tokens ends it, or the table's budget runs low. The
+/// budget is looked at after each identifier and before each step of the reading but the
+/// first: a scan that stops inside a line leaves the rest of it and reads nothing more, one
+/// that stops after the line's last byte has let the reading take one more step (the next
+/// line, or the start or end of an include file). Every identifier is entered on return.
+void ScanSource(SourceStream& source, Tokenizer& tokenizer, SymbolTable& symbols);
+
+}  // namespace quillmark

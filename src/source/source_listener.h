@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/date_time_record.h"
+
+namespace quillmark {
+
+/// A file the source stream reads: the main file or an include file.
+struct SourceFile {
+  std::string named;       ///< the name as the command line or the directive gave it
+  std::string found_name;  ///< its last component as the directory search finds it on disk,
+                           ///< else as named
+  std::optional<DateTimeRecord> modified;  ///< when the directory search found it
+  int64_t first_line = 0;                  ///< the number its first line gets (when it has one)
+  int depth = 0;                           ///< 0 the main file, 1 an include file
+};
+
+/// One line of the source: its number counts the lines of every file read so far.
+struct SourceLine {
+  int64_t number = 0;
+  /// The line's bytes as read, without its end, followed by TextReader::kLinePadding
+  /// readable bytes. Valid until the next line is read.
+  std::string_view text;
+  const SourceFile* file = nullptr;
+};
+
+/// What a listener of the source stream is told, in the order it happens. Listeners are told
+/// in the order they were added.
+class SourceListener {
+ public:
+  virtual ~SourceListener() = default;
+  /// Before the first line: the main file as the directory search describes it.
+  virtual void MainFileStarted(const SourceFile&) {}
+  /// Asked once, when the listener is added: whether it is told of every line. Millions of
+  /// lines may be read; a listener that does nothing with them says so.
+  virtual bool ListensToLines() const { return true; }
+  virtual void LineRead(const SourceLine&) {}
+  /// An include file was opened; its lines follow, then IncludeEnded.
+  virtual void IncludeStarted(const SourceFile&) {}
+  virtual void IncludeEnded(const SourceFile&) {}
+  /// A directive named a file that does not exist (its name upper-cased); reading goes on.
+  virtual void IncludeMissing(std::string_view) {}
+  /// The main file has ended: no more lines.
+  virtual void InputEnded() {}
+};
+
+/// The line that reports a missing include file, in the listing and on the console.
+inline std::string IncludeNotFoundMessage(std::string_view name) {
+  return "ERROR -- Include file not found: " + std::string(name);
+}
+
+}  // namespace quillmark

@@ -1,0 +1,85 @@
+#include "source/source_stream.h"
+
+#include <optional>
+#include <utility>
+
+#include "base/path_names.h"
+
+namespace quillmark {
+
+SourceStream::SourceStream(SourceStreamContext context, std::string main_name)
+    : context_(context) {
+  auto reader = std::make_unique<TextReader>(context_.files.OpenRead(main_name));
+  SourceFile& main = files_.emplace_back();
+  main.named = std::move(main_name);
+  main.first_line = 1;
+  open_.push_back(OpenFile{&main, std::move(reader)});
+  ReadFromTop();
+}
+
+void SourceStream::ReadFromTop() {
+  reader_ = open_.back().reader.get();
+  file_ = open_.back().file;
+  follow_directives_ = context_.include_on && open_.size() <= kIncludeDepth;
+}
+
+void SourceStream::Describe(SourceFile& file) {
+  if (std::optional<DirEntry> entry = context_.files.FindFirst(file.named)) {
+    file.found_name = entry->name;
+    file.modified = entry->modified;
+  } else {
+    file.found_name = std::string(FileNamePart(file.named));
+  }
+}
+
+SourceStep SourceStream::FullStep(SourceLine& line) {
+  if (phase_ != Phase::kReading) {
+    if (phase_ == Phase::kEnded) return SourceStep::kEnd;
+    phase_ = Phase::kReading;
+    Describe(files_.front());
+    for (SourceListener* listener : listeners_) listener->MainFileStarted(files_.front());
+  }
+  // The line given last is done with: a directive on it opens its file first.
+  std::string_view last = std::exchange(last_line_, {});
+  if (follow_directives_ && IsIncludeDirective(last) && OpenInclude(last)) {
+    return SourceStep::kFileSwitch;
+  }
+  if (!reader_->AtEnd()) {
+    ReadLineInto(line);
+    return SourceStep::kLine;
+  }
+  if (open_.size() > 1) {
+    EndInclude();
+    return SourceStep::kFileSwitch;
+  }
+  phase_ = Phase::kEnded;
+  for (SourceListener* listener : listeners_) listener->InputEnded();
+  return SourceStep::kEnd;
+}
+
+bool SourceStream::OpenInclude(std::string_view line) {
+  std::string name = context_.upper.UpperStr(IncludeFileName(line));
+  if (!context_.files.FileExists(name)) {
+    for (SourceListener* listener : listeners_) listener->IncludeMissing(name);
+    return false;
+  }
+  auto reader = std::make_unique<TextReader>(context_.files.OpenRead(name));
+  SourceFile& file = files_.emplace_back();
+  file.named = std::move(name);
+  file.first_line = lines_read_ + 1;
+  file.depth = static_cast<int>(open_.size());
+  Describe(file);
+  open_.push_back(OpenFile{&file, std::move(reader)});
+  ReadFromTop();
+  for (SourceListener* listener : listeners_) listener->IncludeStarted(file);
+  return true;
+}
+
+void SourceStream::EndInclude() {
+  const SourceFile& file = *open_.back().file;
+  for (SourceListener* listener : listeners_) listener->IncludeEnded(file);
+  open_.pop_back();
+  ReadFromTop();
+}
+
+}  // namespace quillmark

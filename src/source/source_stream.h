@@ -1,0 +1,120 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/upper_table.h"
+#include "platform/file_system.h"
+#include "platform/text_reader.h"
+#include "source/include_directive.h"
+#include "source/source_listener.h"
+
+namespace quillmark {
+
+/// What one step of the reading did.
+enum class SourceStep {
+  kLine,        ///< read a line
+  kFileSwitch,  ///< opened or ended an include file; its lines, or the rest of the file that
+                ///< named it, come at the next steps
+  kEnd,         ///< found the end of the input
+};
+
+/// What the source stream needs from the run.
+struct SourceStreamContext {
+  FileSystem& files;
+  const UpperTable& upper;
+  bool include_on = false;  ///< follow the include directives of the main file
+};
+
+/// The lines of the main file and of the include files its lines name, one after the other,
+/// numbered across all files. A line that holds an include directive is followed by the
+/// lines of that file, then by the next line of the file that named it. Each event goes to
+/// the listeners as it happens: the listing and the console follow the reading line by line.
+class SourceStream {
+ public:
+  /// Include files open at once: a directive in the innermost one is not followed.
+  static constexpr size_t kIncludeDepth = 1;
+
+  /// Opens the main file, which must exist; a failure throws IoFailure.
+  SourceStream(SourceStreamContext context, std::string main_name);
+  SourceStream(const SourceStream&) = delete;
+  SourceStream& operator=(const SourceStream&) = delete;
+
+  /// Adds a listener, told of every event from the next one on.
+  void AddListener(SourceListener& listener) {
+    listeners_.push_back(&listener);
+    if (listener.ListensToLines()) line_listeners_.push_back(&listener);
+  }
+
+  /// Reads the next line into `line`, opening and ending include files on the way. False
+  /// when the input has ended.
+  bool NextLine(SourceLine& line) {
+    for (;;) {
+      SourceStep step = Step(line);
+      if (step != SourceStep::kFileSwitch) return step == SourceStep::kLine;
+    }
+  }
+  /// One step of NextLine, for a reader that may stop between the opening of a file and its
+  /// first line. A missing include file is told and stepped over within the step that reads
+  /// the line after the directive. The first step describes the main file.
+  SourceStep Step(SourceLine& line) {
+    // The common step, inlined into the reading loop: the next line of the file being read.
+    if (phase_ != Phase::kReading || (follow_directives_ && IsIncludeDirective(last_line_)) ||
+        reader_->AtEnd()) {
+      return FullStep(line);
+    }
+    ReadLineInto(line);
+    return SourceStep::kLine;
+  }
+
+  /// Lines read so far from all files: the number of the last line.
+  int64_t LinesRead() const { return lines_read_; }
+  /// The main file; described (its name on disk, its date) from the first NextLine on.
+  const SourceFile& MainFile() const { return files_.front(); }
+
+ private:
+  struct OpenFile {
+    const SourceFile* file;
+    std::unique_ptr<TextReader> reader;
+  };
+
+  /// Step in every case: the first, one that opens or ends a file, and the last.
+  SourceStep FullStep(SourceLine& line);
+  /// Reads the next line of the file being read and tells the listeners.
+  void ReadLineInto(SourceLine& line) {
+    // Copied from the value returned, not from the member just stored: a wide load of two
+    // fresh narrow stores would wait for them.
+    std::string_view text = reader_->ReadLine();
+    last_line_ = text;
+    line.number = ++lines_read_;
+    line.text = text;
+    line.file = file_;
+    for (SourceListener* listener : line_listeners_) listener->LineRead(line);
+  }
+  /// The name on disk and the date of a file, as the directory search gives them.
+  void Describe(SourceFile& file);
+  /// Makes the innermost open file the one read.
+  void ReadFromTop();
+  /// Follows the directive on `line`; false when it names no existing file.
+  bool OpenInclude(std::string_view line);
+  void EndInclude();
+
+  SourceStreamContext context_;
+  std::deque<SourceFile> files_;  // every file opened, in order; they stay in place
+  std::vector<OpenFile> open_;    // the main file, then the include files open inside it
+  std::vector<SourceListener*> listeners_;
+  std::vector<SourceListener*> line_listeners_;
+  // The innermost open file, and whether its lines are looked at for directives.
+  TextReader* reader_ = nullptr;
+  const SourceFile* file_ = nullptr;
+  bool follow_directives_ = false;
+  std::string_view last_line_;  // the line given last, to be looked at for a directive
+  int64_t lines_read_ = 0;
+  enum class Phase : uint8_t { kNotStarted, kReading, kEnded } phase_ = Phase::kNotStarted;
+};
+
+}  // namespace quillmark

@@ -1,0 +1,249 @@
+#include "source/source_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/memory_file_system.h"
+#include "platform/program_exit.h"
+
+namespace quillmark {
+namespace {
+
+/// Every event as one line of text: "3 DEFS.PAS: text" for a line of that file.
+class EventLog final : public SourceListener {
+ public:
+  void MainFileStarted(const SourceFile& file) override {
+    events.push_back("main " + file.found_name);
+  }
+  void LineRead(const SourceLine& line) override {
+    events.push_back(std::to_string(line.number) + " " + line.file->named + ": " +
+                     std::string(line.text));
+  }
+  void IncludeStarted(const SourceFile& file) override { events.push_back("start " + file.named); }
+  void IncludeEnded(const SourceFile& file) override { events.push_back("end " + file.named); }
+  void IncludeMissing(std::string_view name) override {
+    events.push_back(std::string("missing ") + std::string(name));
+  }
+  void InputEnded() override { events.push_back("input ended"); }
+
+  std::vector<std::string> events;
+};
+
+/// A stream over memory files whose main file is MAIN.PAS.
+struct StreamRun {
+  explicit StreamRun(bool follow_includes = true) : include_on(follow_includes) {}
+  /// Reads the whole input; gives every event.
+  std::vector<std::string> Read(std::string main_text) {
+    files.AddFile("MAIN.PAS", std::move(main_text));
+    stream =
+        std::make_unique<SourceStream>(SourceStreamContext{files, upper, include_on}, "MAIN.PAS");
+    stream->AddListener(log);
+    SourceLine line;
+    while (stream->NextLine(line)) {
+    }
+    return log.events;
+  }
+
+  bool include_on;
+  MemoryFileSystem files;
+  UpperTable upper;
+  EventLog log;
+  std::unique_ptr<SourceStream> stream;
+};
+
+struct LinesCase {
+  const char* label;
+  std::string main_text;
+  std::vector<std::string> lines;
+};
+
+class SourceLinesTest : public testing::TestWithParam<LinesCase> {};
+
+TEST_P(SourceLinesTest, GivesTheLinesAsWrittenAndCountsThem) {
+  const LinesCase& c = GetParam();
+  StreamRun run;
+  std::vector<std::string> expected{"main MAIN.PAS"};
+  for (size_t i = 0; i < c.lines.size(); ++i) {
+    expected.push_back(std::to_string(i + 1) + " MAIN.PAS: " + c.lines[i]);
+  }
+  expected.push_back("input ended");
+  EXPECT_EQ(run.Read(c.main_text), expected);
+  EXPECT_EQ(run.stream->LinesRead(), static_cast<int64_t>(c.lines.size()));
+  // Further calls find the end again, and say so once.
+  SourceLine line;
+  EXPECT_FALSE(run.stream->NextLine(line));
+  EXPECT_EQ(run.log.events.size(), expected.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, SourceLinesTest,
+    testing::Values(
+        LinesCase{"empty_main_file", "", {}}, LinesCase{"one_line_without_end", "X", {"X"}},
+        LinesCase{"lines_empty_lines_and_tabs", "ab\r\n\r\nc\td\r\n", {"ab", "", "c\td"}},
+        LinesCase{"lone_cr_and_lf_end_lines", "a\rb\nc", {"a", "b", "c"}},
+        LinesCase{"code_26_ends_the_file", std::string("a\r\nb") + '\x1a' + "c\r\n", {"a", "b"}},
+        LinesCase{"long_line_kept_whole", std::string(300, 'q'), {std::string(300, 'q')}}),
+    [](const testing::TestParamInfo<LinesCase>& param_info) { return param_info.param.label; });
+
+TEST(SourceStreamTest, IncludeFileLinesFollowTheDirectiveLine) {
+  StreamRun run;
+  run.files.AddFile("DEFS.PAS", "const c = 1;\r\nvar v;\r\n");
+  EXPECT_EQ(run.Read("program p;\r\n{$I defs}\r\nbegin end.\r\n"), (std::vector<std::string>{
+                                                                       "main MAIN.PAS",
+                                                                       "1 MAIN.PAS: program p;",
+                                                                       "2 MAIN.PAS: {$I defs}",
+                                                                       "start DEFS.PAS",
+                                                                       "3 DEFS.PAS: const c = 1;",
+                                                                       "4 DEFS.PAS: var v;",
+                                                                       "end DEFS.PAS",
+                                                                       "5 MAIN.PAS: begin end.",
+                                                                       "input ended",
+                                                                   }));
+}
+
+TEST(SourceStreamTest, AFileSwitchIsAStepOfItsOwn) {
+  MemoryFileSystem files;
+  files.AddFile("MAIN.PAS", "{$I A}\r\n{$I NONE}\r\nlast");
+  files.AddFile("A.PAS", "");
+  UpperTable upper;
+  SourceStream stream(SourceStreamContext{files, upper, true}, "MAIN.PAS");
+  std::vector<SourceStep> steps;
+  SourceLine line;
+  for (SourceStep step; (step = stream.Step(line)) != SourceStep::kEnd;) steps.push_back(step);
+  // The empty include file opens at one step and ends at the next; a missing one is stepped
+  // over by the step that reads the line after it.
+  EXPECT_EQ(steps, (std::vector<SourceStep>{SourceStep::kLine, SourceStep::kFileSwitch,
+                                            SourceStep::kFileSwitch, SourceStep::kLine,
+                                            SourceStep::kLine}));
+  EXPECT_EQ(line.text, "last");
+  EXPECT_EQ(stream.Step(line), SourceStep::kEnd);
+}
+
+TEST(SourceStreamTest, EachFileIsDescribedAsTheDirectorySearchFindsIt) {
+  MemoryFileSystem files;
+  DateTimeRecord stamp{1990, 1, 2, 3, 4, 6};
+  files.AddFile("src/Main.pas", "x\r\n{$I lib\\defs}\r\ny\r\n", stamp);
+  files.AddFile("LIB/Defs.PAS", "d\r\n", DateTimeRecord{1991, 2, 3, 4, 5, 7});
+  UpperTable upper;
+  SourceStream stream(SourceStreamContext{files, upper, true}, "SRC/MAIN.PAS");
+  std::vector<SourceFile> started;
+  class Recorder final : public SourceListener {
+   public:
+    explicit Recorder(std::vector<SourceFile>& files) : files_(files) {}
+    void MainFileStarted(const SourceFile& file) override { files_.push_back(file); }
+    void IncludeStarted(const SourceFile& file) override { files_.push_back(file); }
+
+   private:
+    std::vector<SourceFile>& files_;
+  } recorder(started);
+  stream.AddListener(recorder);
+  SourceLine line;
+  while (stream.NextLine(line)) {
+  }
+  ASSERT_EQ(started.size(), 2u);
+  EXPECT_EQ(started[0].named, "SRC/MAIN.PAS");
+  EXPECT_EQ(started[0].found_name, "Main.pas");
+  EXPECT_EQ(started[0].modified->year, 1990);
+  EXPECT_EQ(started[0].first_line, 1);
+  EXPECT_EQ(started[0].depth, 0);
+  EXPECT_EQ(started[1].named, "LIB\\DEFS.PAS");
+  EXPECT_EQ(started[1].found_name, "Defs.PAS");
+  EXPECT_EQ(started[1].modified->year, 1991);
+  EXPECT_EQ(started[1].first_line, 3);
+  EXPECT_EQ(started[1].depth, 1);
+  EXPECT_EQ(stream.MainFile().found_name, "Main.pas");
+
+  // A device has no entry in a directory: its name stands for itself, without a date.
+  SourceStream device(SourceStreamContext{files, upper, true}, "nul");
+  started.clear();
+  device.AddListener(recorder);
+  EXPECT_FALSE(device.NextLine(line));
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0].found_name, "nul");
+  EXPECT_FALSE(started[0].modified.has_value());
+}
+
+TEST(SourceStreamTest, EmptyIncludeFileGivesOnlyItsStartAndEnd) {
+  StreamRun run;
+  run.files.AddFile("NONE.PAS", "");
+  EXPECT_EQ(run.Read("{$I NONE}\r\nx\r\n"),
+            (std::vector<std::string>{"main MAIN.PAS", "1 MAIN.PAS: {$I NONE}", "start NONE.PAS",
+                                      "end NONE.PAS", "2 MAIN.PAS: x", "input ended"}));
+}
+
+TEST(SourceStreamTest, LineNumbersGoOnPast32767) {
+  StreamRun run;
+  std::string text;
+  for (int i = 0; i < 70000; ++i) text += "x\n";
+  std::vector<std::string> events = run.Read(text);
+  EXPECT_EQ(run.stream->LinesRead(), 70000);
+  EXPECT_EQ(events[32768], "32768 MAIN.PAS: x");
+  EXPECT_EQ(events[70000], "70000 MAIN.PAS: x");
+}
+
+TEST(SourceStreamTest, IncludeOnTheMainFilesLastLineIsReadBeforeTheEnd) {
+  StreamRun run;
+  run.files.AddFile("LAST.PAS", "tail");
+  EXPECT_EQ(run.Read("head\r\n{$I LAST}"),
+            (std::vector<std::string>{"main MAIN.PAS", "1 MAIN.PAS: head", "2 MAIN.PAS: {$I LAST}",
+                                      "start LAST.PAS", "3 LAST.PAS: tail", "end LAST.PAS",
+                                      "input ended"}));
+}
+
+TEST(SourceStreamTest, DirectivesAreNotFollowedWhenIncludesAreOff) {
+  StreamRun run(false);
+  run.files.AddFile("DEFS.PAS", "never");
+  EXPECT_EQ(run.Read("{$I DEFS}\r\nx\r\n"),
+            (std::vector<std::string>{"main MAIN.PAS", "1 MAIN.PAS: {$I DEFS}", "2 MAIN.PAS: x",
+                                      "input ended"}));
+}
+
+TEST(SourceStreamTest, DirectivesInsideAnIncludeFileAreNotFollowedNotEvenOnItsLastLine) {
+  StreamRun run;
+  run.files.AddFile("OTHER.PAS", "other");
+  run.files.AddFile("DEFS.PAS", "{$I OTHER}\r\n{$I DEFS}\r\n{$I OTHER}");
+  EXPECT_EQ(run.Read("{$I DEFS}\r\nm\r\n"),
+            (std::vector<std::string>{"main MAIN.PAS", "1 MAIN.PAS: {$I DEFS}", "start DEFS.PAS",
+                                      "2 DEFS.PAS: {$I OTHER}", "3 DEFS.PAS: {$I DEFS}",
+                                      "4 DEFS.PAS: {$I OTHER}", "end DEFS.PAS", "5 MAIN.PAS: m",
+                                      "input ended"}));
+}
+
+TEST(SourceStreamTest, AMissingIncludeFileIsToldAndTheNextLineFollows) {
+  StreamRun run;
+  EXPECT_EQ(run.Read("{$I nope}\r\nnext\r\n"),
+            (std::vector<std::string>{"main MAIN.PAS", "1 MAIN.PAS: {$I nope}", "missing NOPE.PAS",
+                                      "2 MAIN.PAS: next", "input ended"}));
+}
+
+TEST(SourceStreamTest, AListenerThatWantsNoLinesIsToldOnlyOfTheFiles) {
+  class FilesOnly final : public SourceListener {
+   public:
+    bool ListensToLines() const override { return false; }
+    void LineRead(const SourceLine&) override { ADD_FAILURE() << "told of a line"; }
+    void IncludeStarted(const SourceFile& file) override { started += file.named; }
+    std::string started;
+  } files_only;
+  MemoryFileSystem files;
+  files.AddFile("MAIN.PAS", "{$I A}\r\nx\r\n");
+  files.AddFile("A.PAS", "a\r\n");
+  UpperTable upper;
+  SourceStream stream(SourceStreamContext{files, upper, true}, "MAIN.PAS");
+  stream.AddListener(files_only);
+  SourceLine line;
+  while (stream.NextLine(line)) {
+  }
+  EXPECT_EQ(files_only.started, "A.PAS");
+  EXPECT_EQ(stream.LinesRead(), 3);
+}
+
+TEST(SourceStreamTest, AMainFileThatCannotBeOpenedIsAFailure) {
+  MemoryFileSystem files;
+  UpperTable upper;
+  EXPECT_THROW(SourceStream(SourceStreamContext{files, upper, true}, "GONE.PAS"), IoFailure);
+}
+
+}  // namespace
+}  // namespace quillmark

@@ -1,0 +1,73 @@
+#include "tokenizer/byte_classes.h"
+
+namespace quillmark {
+namespace {
+
+constexpr unsigned char kEndOfInput = 26;
+
+bool StartsIdentifier(unsigned char c) { return (c >= 'A' && c <= 'Z') || c == '_'; }
+bool GoesOnIdentifier(unsigned char c) { return StartsIdentifier(c) || (c >= '0' && c <= '9'); }
+
+TokenStart StartOf(unsigned char c) {
+  if (StartsIdentifier(c)) return TokenStart::kIdentifier;
+  if (c >= '0' && c <= '9') return TokenStart::kDigit;
+  switch (c) {
+    case '\'':
+      return TokenStart::kString;
+    case '$':
+      return TokenStart::kHex;
+    case '{':
+      return TokenStart::kBrace;
+    case '(':
+      return TokenStart::kParenthesis;
+    case kEndOfInput:
+      return TokenStart::kEnd;
+    default:
+      return c <= ' ' ? TokenStart::kBlank : TokenStart::kSymbol;
+  }
+}
+
+/// The entry of a byte whose upper-cased value is `c`.
+uint16_t ClassOf(unsigned char c) {
+  TokenStart start = StartOf(c);
+  auto bits = static_cast<uint16_t>(start);
+  auto set = [&bits](bool condition, ByteClasses::Bit bit) {
+    if (condition) bits = static_cast<uint16_t>(bits | bit);
+  };
+  bool end = c == kEndOfInput;
+  set(GoesOnIdentifier(c), ByteClasses::kGoesOnIdentifier);
+  set((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'), ByteClasses::kHexDigit);
+  set(c >= '0' && c <= '9', ByteClasses::kDecimalDigit);
+  set(c == '\'', ByteClasses::kQuote);
+  set(c == '*', ByteClasses::kStar);
+  set(c == '\'' || end, ByteClasses::kEndsString);
+  set(c == '}' || end, ByteClasses::kEndsBrace);
+  set(c == '*' || end, ByteClasses::kStarOrEnd);
+  set(c == ')' || end, ByteClasses::kClosesParen);
+  set(start == TokenStart::kIdentifier || start == TokenStart::kString ||
+          start == TokenStart::kHex || start == TokenStart::kBrace ||
+          start == TokenStart::kParenthesis || start == TokenStart::kEnd,
+      ByteClasses::kStartsToken);
+  set(start == TokenStart::kBlank, ByteClasses::kBlank);
+  return bits;
+}
+
+}  // namespace
+
+ByteClasses::ByteClasses(const std::array<unsigned char, 256>& upper) {
+  for (int byte = 0; byte < 256; ++byte) bits_[byte] = ClassOf(upper[byte]);
+  // Plain when every byte is classed as its plain ASCII self would be, a-z as A-Z.
+  plain_ascii_ = true;
+  for (int byte = 0; byte < 256; ++byte) {
+    bool lower = byte >= 'a' && byte <= 'z';
+    auto plain = static_cast<unsigned char>(lower ? byte - 32 : byte);
+    bool name_char = lower || GoesOnIdentifier(plain);
+    if (((bits_[byte] & kGoesOnIdentifier) != 0) != name_char ||
+        (name_char && upper[byte] != plain) ||
+        ((bits_[byte] & kStartsToken) != 0) != ((ClassOf(plain) & kStartsToken) != 0)) {
+      plain_ascii_ = false;
+    }
+  }
+}
+
+}  // namespace quillmark

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace quillmark {
+
+/// What a byte can begin when the tokenizer meets it between tokens.
+enum class TokenStart : uint8_t {
+  kBlank,       ///< a space or a control code: between tokens
+  kSymbol,      ///< any other byte that begins no longer token: one byte of punctuation
+  kDigit,       ///< a run of decimal digits
+  kIdentifier,  ///< a letter or "_"
+  kString,      ///< "'"
+  kHex,         ///< "$" and the hexadecimal digits after it
+  kBrace,       ///< "{", a comment up to "}"
+  kParenthesis, ///< "(", a comment when "*" follows
+  kEnd,         ///< code 26, which ends the input wherever it stands between tokens
+};
+
+/// The token rules' view of every byte as read, decided by the byte's upper-cased value:
+/// one entry a byte, holding what the byte begins and the runs it belongs to.
+class ByteClasses {
+ public:
+  /// Runs and stops that a byte belongs to, one bit each.
+  enum Bit : uint16_t {
+    kGoesOnIdentifier = 1u << 4,  ///< A-Z, "_" and 0-9
+    kHexDigit = 1u << 5,          ///< 0-9, A-F
+    kDecimalDigit = 1u << 6,      ///< 0-9
+    kQuote = 1u << 7,             ///< "'": doubles a quote inside a string
+    kStar = 1u << 8,              ///< "*": opens a comment after "("
+    kEndsString = 1u << 9,        ///< "'" or code 26
+    kEndsBrace = 1u << 10,        ///< "}" or code 26
+    kStarOrEnd = 1u << 11,        ///< "*" or code 26: may end a "(*" comment
+    kClosesParen = 1u << 12,      ///< ")" or code 26, after kStarOrEnd
+    kStartsToken = 1u << 13,      ///< what an identifier scan must stop for: a letter or "_",
+                                  ///< "'", "$", "{", "(" or code 26
+    kBlank = 1u << 14,            ///< a space or a control code
+  };
+  static constexpr uint16_t kStartMask = 0xF;
+
+  /// The classes for the run's case map (a byte is classed by its upper-cased value).
+  explicit ByteClasses(const std::array<unsigned char, 256>& upper);
+
+  uint16_t operator[](unsigned char byte) const { return bits_[byte]; }
+  TokenStart Start(unsigned char byte) const {
+    return static_cast<TokenStart>(bits_[byte] & kStartMask);
+  }
+  /// True when tokens begin and identifiers go on only at plain ASCII bytes, letters cased as
+  /// usual: such lines can be read sixteen bytes a step.
+  bool PlainAscii() const { return plain_ascii_; }
+
+ private:
+  std::array<uint16_t, 256> bits_{};
+  bool plain_ascii_ = false;
+};
+
+}  // namespace quillmark

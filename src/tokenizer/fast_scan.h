@@ -1,0 +1,139 @@
+#pragma once
+
+// The tokenizer's two steps over lines of plain ASCII, where bytes can be judged by their value
+// alone: finding the next token, and reading an identifier. With SSE2 (and the build's
+// QUILLMARK_SIMD switch on) they take sixteen bytes a step; otherwise a byte at a time.
+// Both read up to sixteen bytes past the place they look at: a line must be followed by
+// that many readable bytes.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "base/identifier_name.h"
+
+#if defined(QUILLMARK_SIMD) && QUILLMARK_SIMD && defined(__SSE2__)
+#define QUILLMARK_FAST_SCAN_SSE2 1
+#include <emmintrin.h>
+#endif
+
+namespace quillmark::fast_scan {
+
+/// The readable bytes a line must be followed by.
+inline constexpr size_t kLookahead = 16;
+
+/// True when the steps below take sixteen bytes at a time in this build.
+#if defined(QUILLMARK_FAST_SCAN_SSE2)
+inline constexpr bool kSixteenAtATime = true;
+#else
+inline constexpr bool kSixteenAtATime = false;
+#endif
+
+inline bool IsPlainLower(unsigned char c) { return c >= 'a' && c <= 'z'; }
+inline bool GoesOnPlainIdentifier(unsigned char c) {
+  return IsPlainLower(c) || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+inline bool StartsPlainToken(unsigned char c) {
+  return IsPlainLower(c) || (c >= 'A' && c <= 'Z') || c == '_' || c == '\'' || c == '$' ||
+         c == '{' || c == '(' || c == 26;
+}
+
+#if defined(QUILLMARK_FAST_SCAN_SSE2)
+/// Marks the bytes from `low` to `high`; bytes of 128 and more count as negative and fall
+/// outside every range.
+inline __m128i InRange(__m128i bytes, char low, char high) {
+  return _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(static_cast<char>(low - 1))),
+                       _mm_cmplt_epi8(bytes, _mm_set1_epi8(static_cast<char>(high + 1))));
+}
+#endif
+
+/// The first byte of at[i, size) that starts a token: a letter, "_", "'", "$", "{", "(" or
+/// code 26; `size` when none does.
+[[gnu::always_inline]] inline size_t NextTokenStart(const unsigned char* at, size_t i,
+                                                    size_t size) {
+#if defined(QUILLMARK_FAST_SCAN_SSE2)
+  for (; i < size; i += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i));
+    __m128i starts =
+        _mm_or_si128(_mm_or_si128(_mm_or_si128(InRange(bytes, 'A', 'Z'), InRange(bytes, 'a', 'z')),
+                                  _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('_')),
+                                               _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\'')))),
+                     _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('$')),
+                                               _mm_cmpeq_epi8(bytes, _mm_set1_epi8('{'))),
+                                  _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('(')),
+                                               _mm_cmpeq_epi8(bytes, _mm_set1_epi8(26)))));
+    if (int mask = _mm_movemask_epi8(starts)) {
+      return std::min(size, i + static_cast<size_t>(__builtin_ctz(mask)));
+    }
+  }
+  return size;
+#else
+  while (i < size && !StartsPlainToken(at[i])) ++i;
+  return i;
+#endif
+}
+
+/// What ReadIdentifier found.
+struct PlainIdentifier {
+  size_t consumed;  ///< the bytes of the identifier, also those beyond its significant ones
+  uint32_t length;  ///< its significant characters, upper-cased into the name room
+  uint32_t hash;    ///< HashName of those
+};
+
+/// Reads the identifier that starts at at[0] (size > 0) of a plain ASCII line: its first
+/// kNameCapacity characters go upper-cased into `name` (kNameRoom bytes), followed by zeros
+/// to the end of their last word.
+[[gnu::always_inline]] inline PlainIdentifier ReadIdentifier(const unsigned char* at, size_t size,
+                                                             char* name) {
+  size_t length = 0;
+  size_t i = 0;
+#if defined(QUILLMARK_FAST_SCAN_SSE2)
+  const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  for (;;) {
+    // The bytes past the line's end are readable but not taken.
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i));
+    __m128i lower = InRange(bytes, 'a', 'z');
+    __m128i name_char = _mm_or_si128(
+        _mm_or_si128(lower, InRange(bytes, 'A', 'Z')),
+        _mm_or_si128(InRange(bytes, '0', '9'), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_'))));
+    auto run =
+        static_cast<size_t>(__builtin_ctz(~static_cast<unsigned>(_mm_movemask_epi8(name_char))));
+    size_t taken = std::min({run, size - i, kNameCapacity - length});
+    __m128i upper = _mm_sub_epi8(bytes, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
+    // Zeros after the name fill its last word, as the hash wants it.
+    __m128i keep = _mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(taken)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(name + length), _mm_and_si128(upper, keep));
+    length += taken;
+    i += taken;
+    if (taken < 16) break;
+  }
+  NameHasher hasher;
+  for (size_t word = 0; word < length; word += 8) {
+    uint64_t bytes;
+    std::memcpy(&bytes, name + word, sizeof bytes);
+    hasher.Add(bytes);
+  }
+#else
+  NameHasher hasher;
+  uint64_t word = 0;
+  do {
+    unsigned char c = at[i++];
+    if (IsPlainLower(c)) c = static_cast<unsigned char>(c - 32);
+    word |= static_cast<uint64_t>(c) << (8 * (length % 8));
+    if (++length % 8 == 0) {
+      StoreNameWord(name + length - 8, word);
+      hasher.Add(word);
+      word = 0;
+    }
+  } while (i < size && GoesOnPlainIdentifier(at[i]) && length < kNameCapacity);
+  if (length % 8 != 0) {
+    StoreNameWord(name + length / 8 * 8, word);
+    hasher.Add(word);
+  }
+#endif
+  while (i < size && GoesOnPlainIdentifier(at[i])) ++i;  // beyond the significant characters
+  return PlainIdentifier{i, static_cast<uint32_t>(length), hasher.Finish(length)};
+}
+
+}  // namespace quillmark::fast_scan

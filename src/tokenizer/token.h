@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace quillmark {
+
+/// What the tokenizer is inside when a line ends: the next line goes on with it. A line
+/// break parts every other token.
+enum class TokenizerState : uint8_t {
+  kCode,          ///< between tokens
+  kString,        ///< in a string: "'" ends it, "''" stands for a quote
+  kBraceComment,  ///< in a "{" comment: "}" ends it
+  kParenComment,  ///< in a "(*" comment: "*)" ends it
+};
+
+enum class TokenKind : uint8_t {
+  kIdentifier,
+  kNumber,     ///< a run of decimal digits
+  kHexNumber,  ///< "$" and the hexadecimal digits after it
+  kString,     ///< from "'" to "'", quotes included
+  kComment,    ///< from "{" to "}" or from "(*" to "*)", brackets included
+  kSymbol,     ///< one byte of anything else but blanks
+};
+
+/// A token, or the piece of a string or comment that lies on the line scanned. Offsets count
+/// from the line's first byte; the piece that goes on from the line before begins at 0, and
+/// one that goes on to the next line ends at the line's end.
+struct Token {
+  TokenKind kind;
+  size_t begin;
+  size_t end;
+  std::string_view name;  ///< identifiers: their significant characters, upper-cased
+  uint32_t hash = 0;      ///< identifiers: HashName(name)
+};
+
+// The tokenizer hands its tokens to a sink, a class chosen at compile time:
+//
+//   struct Sink {
+//     // false: identifiers alone (the cross-reference); true: every token.
+//     static constexpr bool kEveryToken = ...;
+//     // Where the next identifier's name is to be written: kNameRoom bytes.
+//     char* NameRoom();
+//     // An identifier, its name in the room last given; false stops the scan after it.
+//     bool Identifier(const Token& token);
+//     // Every other token, when kEveryToken.
+//     void OtherToken(const Token& token);
+//   };
+
+}  // namespace quillmark

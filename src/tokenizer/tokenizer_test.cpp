@@ -1,0 +1,317 @@
+#include "tokenizer/tokenizer.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tokenizer/reserved_words.h"
+
+namespace quillmark {
+namespace {
+
+/// The lines of a text cut at LF, CR LF or a lone CR, as the reader cuts them.
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\n' && text[i] != '\r') continue;
+    lines.emplace_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.emplace_back(text.substr(start));
+  return lines;
+}
+
+/// A line as the reader gives it: followed by readable bytes that must not be taken.
+struct PaddedLine {
+  explicit PaddedLine(std::string_view text)
+      : bytes(std::string(text) + std::string(Tokenizer::kLinePadding, 'x')), size(text.size()) {}
+  std::string_view View() const { return std::string_view(bytes.data(), size); }
+  std::string bytes;
+  size_t size;
+};
+
+/// Keeps each identifier with the number of its line.
+struct IdentifierSink {
+  static constexpr bool kEveryToken = false;
+  char* NameRoom() { return room; }
+  bool Identifier(const Token& token) {
+    EXPECT_EQ(token.name.data(), room);
+    EXPECT_EQ(token.hash, HashName(token.name)) << token.name;
+    found.emplace_back(std::string(token.name), line);
+    return stop_after == 0 || found.size() < stop_after;
+  }
+  void OtherToken(const Token&) { ADD_FAILURE() << "only identifiers are wanted"; }
+
+  char room[kNameRoom];
+  int line = 0;
+  size_t stop_after = 0;  // the identifiers after which the sink stops the scan; 0: none
+  std::vector<std::pair<std::string, int>> found;
+};
+
+/// Scans a whole source line by line; true when every line was scanned to its end.
+bool ScanSource(Tokenizer& tokenizer, std::string_view source, IdentifierSink& sink) {
+  for (const std::string& text : SplitLines(source)) {
+    ++sink.line;
+    PaddedLine line(text);
+    if (!tokenizer.ScanLine(line.View(), sink)) return false;
+  }
+  return true;
+}
+
+/// Each identifier found, reserved words of `dialect` left out, in sorted order as
+/// "NAME line line ...": the lines once each, as the cross-reference keeps them.
+std::vector<std::string> Entries(const IdentifierSink& sink, int dialect = 4) {
+  std::vector<std::string_view> words = ReservedWords(dialect);
+  std::set<std::string_view> reserved(words.begin(), words.end());
+  std::map<std::string, std::vector<int>> lines;
+  for (const auto& [name, line] : sink.found) {
+    if (reserved.contains(name)) continue;
+    std::vector<int>& at = lines[name];
+    if (at.empty() || at.back() != line) at.push_back(line);
+  }
+  std::vector<std::string> entries;
+  for (const auto& [name, at] : lines) {
+    std::string entry = name;
+    for (int line : at) {
+      entry += ' ';
+      entry += std::to_string(line);
+    }
+    entries.push_back(entry);
+  }
+  return entries;
+}
+
+/// Upper-casing where a national letter becomes an ASCII one, as the dotless i of Turkish
+/// (code 253 in its code page) becomes "I": identifiers are then read a byte at a time.
+UpperTable DotlessIUpperTable() {
+  LocaleFacts facts;
+  facts.upper_high[253 - 128] = 'I';
+  return UpperTable(facts);
+}
+
+struct ScanCase {
+  const char* label;
+  std::string source;
+  std::vector<std::string> entries;
+};
+
+class TokenizerTest : public testing::TestWithParam<ScanCase> {};
+
+TEST_P(TokenizerTest, FindsTheseIdentifiers) {
+  const ScanCase& c = GetParam();
+  for (bool national : {false, true}) {
+    SCOPED_TRACE(national);
+    UpperTable upper = national ? DotlessIUpperTable() : UpperTable();
+    Tokenizer tokenizer(upper);
+    IdentifierSink sink;
+    EXPECT_TRUE(ScanSource(tokenizer, c.source, sink));
+    EXPECT_EQ(Entries(sink), c.entries);
+  }
+}
+
+TEST(TokenizerNationalTest, ALetterThatUpperCasesToASCIIGoesOnAnIdentifier) {
+  UpperTable upper = DotlessIUpperTable();
+  Tokenizer tokenizer(upper);
+  IdentifierSink sink;
+  ScanSource(tokenizer, "d\xfdr DIR\r\nx\xfd", sink);
+  EXPECT_EQ(Entries(sink), (std::vector<std::string>{"DIR 1", "XI 2"}));
+}
+
+const std::string kStem(254, 'L');
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, TokenizerTest,
+    testing::Values(
+        ScanCase{"empty_source", "", {}},
+        ScanCase{"hex_constant_skipped_whole", "x1 := $1F;", {"X1 1"}},
+        ScanCase{"hex_stops_at_a_non_hex_letter", "$1FG", {"G 1"}},
+        ScanCase{"exponent_after_digit", "1E5", {"E5 1"}},
+        ScanCase{"exponent_after_fraction", "2.5E3", {"E3 1"}},
+        ScanCase{"letters_after_digits", "12AB", {"AB 1"}},
+        ScanCase{"character_code_in_hex", "#$0D", {}},
+        ScanCase{"doubled_quote_inside_string", "'Don''t' a", {"A 1"}},
+        ScanCase{"empty_string", "'' b", {"B 1"}},
+        ScanCase{"string_of_one_quote", "'''' c", {"C 1"}},
+        ScanCase{"paren_comment", "(* a *) b", {"B 1"}},
+        ScanCase{"brace_comment", "{ a } b", {"B 1"}},
+        ScanCase{"brace_does_not_close_paren_comment", "(* a } b *) c", {"C 1"}},
+        ScanCase{"star_paren_does_not_close_brace", "{ a *) b } c", {"C 1"}},
+        ScanCase{"paren_star_paren_opens_only", "(*) a *) b", {"B 1"}},
+        ScanCase{"stars_before_close", "(*a**)b", {"B 1"}},
+        ScanCase{"paren_without_star", "( a )", {"A 1"}},
+        ScanCase{"string_runs_across_lines", "x := 'abc\r\ny z\r\n' w", {"W 3", "X 1"}},
+        ScanCase{"comment_runs_across_lines", "{ a\r\nb } c\r\n(* d\r\ne *) f", {"C 2", "F 4"}},
+        ScanCase{"identifier_at_end_of_line", "a\r\nb", {"A 1", "B 2"}},
+        // The line break parts what would otherwise be read as one token.
+        ScanCase{"paren_at_end_of_line_opens_nothing", "x (\r\n* a", {"A 2", "X 1"}},
+        ScanCase{"star_at_end_of_line_does_not_close", "(* a *\r\n) b *) c", {"C 2"}},
+        ScanCase{"quotes_either_side_of_a_line_end", "'a'\r\n'b' c", {"C 2"}},
+        ScanCase{"doubled_quote_before_a_line_end", "'a''\r\nb' c", {"C 2"}},
+        ScanCase{"tokens_after_a_comment_across_lines",
+                 "{\r\n} a (*\r\n*) b 'x\r\n' c",
+                 {"A 2", "B 3", "C 4"}},
+        ScanCase{"identifier_before_empty_line", "a\r\n\r\nb", {"A 1", "B 3"}},
+        ScanCase{
+            "comment_across_empty_lines", "(* a\r\n\r\n\r\n*) b { c\r\n\r\n} d", {"B 4", "D 6"}},
+        ScanCase{"underscore_names", "_ A_1", {"A_1 1", "_ 1"}},
+        ScanCase{"case_does_not_matter", "WriteLn writeln\r\nWRITELN", {"WRITELN 1 2"}},
+        ScanCase{"one_reference_per_line", "a a a\r\nb\r\na", {"A 1 3", "B 2"}},
+        ScanCase{"reserved_words_skipped", "begin Begin BEGIN x END", {"X 1"}},
+        // Names of a word of eight characters and more are hashed as they are read; the
+        // reserved words, entered by name, must still be found.
+        ScanCase{"long_reserved_words_skipped",
+                 "function FUNCTION1 procedure implementation Implementation_",
+                 {"FUNCTION1 1", "IMPLEMENTATION_ 1"}},
+        ScanCase{"names_of_whole_words_merge",
+                 "abcdefgh abcdefghijklmnop\r\nABCDEFGH AbcdefghIjklmnop",
+                 {"ABCDEFGH 1 2", "ABCDEFGHIJKLMNOP 1 2"}},
+        ScanCase{"national_letter_separates", "a\xe9z", {"A 1", "Z 1"}},
+        ScanCase{"tab_separates", "a\tb", {"A 1", "B 1"}},
+        // Gaps of sixteen characters and more, and tokens on either side of such a step.
+        ScanCase{"long_gaps_between_tokens",
+                 std::string("a") + std::string(40, ' ') + std::string("b") + std::string(15, '.') +
+                     "{c}" + std::string(16, '-') + std::string("d ") + std::string(31, '9') +
+                     "\r\n" + std::string(16, ' ') + "e",
+                 {"A 1", "B 1", "D 1", "E 2"}},
+        ScanCase{"names_distinct_in_255th_character",
+                 kStem + "A " + kStem + "B " + kStem + "AQ",
+                 {kStem + "A 1", kStem + "B 1"}},
+        ScanCase{"names_cut_at_255_characters_merge_across_lines",
+                 kStem + "AQQQQQQQQ\r\n" + kStem + "A",
+                 {kStem + "A 1 2"}},
+        // At the end of input every token ends.
+        ScanCase{"open_string_at_end", "a 'b c", {"A 1"}},
+        ScanCase{"open_brace_comment_at_end", "a { b", {"A 1"}},
+        ScanCase{"open_paren_comment_at_end", "a (* b *", {"A 1"}},
+        ScanCase{"paren_at_end", "a (", {"A 1"}}),
+    [](const testing::TestParamInfo<ScanCase>& param_info) { return param_info.param.label; });
+
+TEST(TokenizerDialectTest, ReservedWordsDependOnTheDialect) {
+  UpperTable upper;
+  Tokenizer tokenizer(upper);
+  IdentifierSink sink;
+  ScanSource(tokenizer, "unit uses begin", sink);
+  EXPECT_EQ(Entries(sink, 1), (std::vector<std::string>{"UNIT 1", "USES 1"}));
+  EXPECT_EQ(Entries(sink, 4), std::vector<std::string>{});
+}
+
+TEST(TokenizerStateTest, AStringOrCommentCarriesItsStateToTheNextLine) {
+  struct StateCase {
+    const char* line;
+    TokenizerState after;
+  };
+  const StateCase cases[] = {
+      {"x := 'abc", TokenizerState::kString},
+      {"still in it", TokenizerState::kString},
+      {"it'' goes on", TokenizerState::kString},
+      {"ends' { opens", TokenizerState::kBraceComment},
+      {"} (* opens", TokenizerState::kParenComment},
+      {"*", TokenizerState::kParenComment},
+      {")", TokenizerState::kParenComment},
+      {"*) x", TokenizerState::kCode},
+      {"'a''", TokenizerState::kString},
+      {"'", TokenizerState::kCode},
+  };
+  UpperTable upper;
+  Tokenizer tokenizer(upper);
+  IdentifierSink sink;
+  for (const StateCase& c : cases) {
+    PaddedLine line(c.line);
+    EXPECT_TRUE(tokenizer.ScanLine(line.View(), sink));
+    EXPECT_EQ(tokenizer.State(), c.after) << c.line;
+  }
+}
+
+TEST(TokenizerStopTest, TheSinkStopsTheScanRightAfterAnIdentifier) {
+  UpperTable upper;
+  for (bool national : {false, true}) {
+    UpperTable table = national ? DotlessIUpperTable() : upper;
+    // Inside the line: the rest of it is left.
+    Tokenizer inside(table);
+    IdentifierSink stop_inside;
+    stop_inside.stop_after = 2;
+    EXPECT_FALSE(ScanSource(inside, "aaaa bbbb cccc\r\ndddd", stop_inside));
+    EXPECT_EQ(Entries(stop_inside), (std::vector<std::string>{"AAAA 1", "BBBB 1"}));
+    // At the line's last byte the line is scanned to its end.
+    Tokenizer at_end(table);
+    IdentifierSink stop_at_end;
+    stop_at_end.stop_after = 1;
+    PaddedLine line("aaaa");
+    EXPECT_TRUE(at_end.ScanLine(line.View(), stop_at_end));
+  }
+}
+
+TEST(TokenizerStopTest, ACode26BetweenTokensEndsTheInput) {
+  UpperTable upper;
+  Tokenizer tokenizer(upper);
+  IdentifierSink sink;
+  EXPECT_FALSE(ScanSource(tokenizer, "a \x1a b\r\nc", sink));
+  EXPECT_EQ(Entries(sink), std::vector<std::string>{"A 1"});
+  // In a string or a comment it closes them, as their closing bracket would.
+  Tokenizer closing(upper);
+  IdentifierSink closed;
+  EXPECT_TRUE(ScanSource(closing, "'s\x1a d { \x1a e (* \x1a) f", closed));
+  EXPECT_EQ(Entries(closed), (std::vector<std::string>{"D 1", "E 1", "F 1"}));
+}
+
+/// Keeps every token as "kind:text".
+struct EveryTokenSink {
+  static constexpr bool kEveryToken = true;
+  char* NameRoom() { return room; }
+  bool Identifier(const Token& token) {
+    tokens.push_back(std::string("id:") +
+                     std::string(line.substr(token.begin, token.end - token.begin)) + "=" +
+                     std::string(token.name));
+    return true;
+  }
+  void OtherToken(const Token& token) {
+    static constexpr const char* kKinds[] = {"id", "num", "hex", "str", "com", "sym"};
+    tokens.push_back(std::string(kKinds[static_cast<int>(token.kind)]) + ":" +
+                     std::string(line.substr(token.begin, token.end - token.begin)));
+  }
+
+  char room[kNameRoom];
+  std::string_view line;
+  std::vector<std::string> tokens;
+};
+
+TEST(TokenizerEveryTokenTest, GivesEachTokenWithItsKindAndSpan) {
+  struct TokenCase {
+    std::vector<const char*> lines;
+    std::vector<std::string> tokens;
+  };
+  const TokenCase cases[] = {
+      {{"x1 := $1F;"}, {"id:x1=X1", "sym::", "sym:=", "hex:$1F", "sym:;"}},
+      {{"a[12]:=2.5E3"},
+       {"id:a=A", "sym:[", "num:12", "sym:]", "sym::", "sym:=", "num:2", "sym:.", "num:5",
+        "id:E3=E3"}},
+      {{"s:='it''s'; (* c *) {d} ( e"},
+       {"id:s=S", "sym::", "sym:=", "str:'it''s'", "sym:;", "com:(* c *)", "com:{d}", "sym:(",
+        "id:e=E"}},
+      {{"f(x, y);\t\t#$0D"},
+       {"id:f=F", "sym:(", "id:x=X", "sym:,", "id:y=Y", "sym:)", "sym:;", "sym:#", "hex:$0D"}},
+      // Pieces of a string and a comment that go on over lines.
+      {{"a 'b", "c", "d' {", "e} f"},
+       {"id:a=A", "str:'b", "str:c", "str:d'", "com:{", "com:e}", "id:f=F"}},
+      {{"(", "*)"}, {"sym:(", "sym:*", "sym:)"}},
+  };
+  UpperTable upper;
+  for (const TokenCase& c : cases) {
+    Tokenizer tokenizer(upper);
+    EveryTokenSink sink;
+    for (const char* text : c.lines) {
+      PaddedLine line(text);
+      sink.line = line.View();
+      EXPECT_TRUE(tokenizer.ScanLine(line.View(), sink));
+    }
+    EXPECT_EQ(sink.tokens, c.tokens) << c.lines.front();
+  }
+}
+
+}  // namespace
+}  // namespace quillmark
