@@ -4,6 +4,9 @@
 # medians. Inputs are made in bench-data/ when missing.
 #
 #   QUILLMARK_BIN     the binary to measure (default build/quillmark)
+#   QUILLMARK_BASELINE  an older build to measure beside it: each of Quillmark's rows gets
+#                     a row of the baseline, run in the same alternation, and the targets
+#                     compare the two
 #   BENCH_DATA        where inputs and outputs go (default bench-data/)
 #   BENCH_RUNS        runs of each tool on inputs 1 and 2 (default 5)
 #   BENCH_RUNS_LARGE  runs of each tool on the large input 3 (default 3)
@@ -16,8 +19,14 @@ runs=${BENCH_RUNS:-5}
 runs_large=${BENCH_RUNS_LARGE:-3}
 fpc_root=/usr/share/fpcsrc
 
+baseline=${QUILLMARK_BASELINE:-}
+
 case $bin in /*) ;; *) bin=$PWD/$bin ;; esac
 [ -x "$bin" ] || { echo "bench: no binary at $bin (run make build first)" >&2; exit 1; }
+if [ -n "$baseline" ]; then
+  case $baseline in /*) ;; *) baseline=$PWD/$baseline ;; esac
+  [ -x "$baseline" ] || { echo "bench: no baseline binary at $baseline" >&2; exit 1; }
+fi
 
 # The peers and the meter are Debian packages; ensure-deps installs them as root or names them.
 need=()
@@ -92,7 +101,7 @@ print_table() {
   local ref_time
   ref_time=$(median "${times[$reference]}")
   printf '\n%s: %s lines, %.1f MB\n' "$title" "$lines" "$(awk -v b="$bytes" 'BEGIN { print b / 1e6 }')"
-  printf '  %-44s %9s %9s %14s %10s\n' "run" "median s" "x $reference" "lines/s" "peak MB"
+  printf '  %-54s %9s %9s %14s %10s\n' "run" "median s" "x $reference" "lines/s" "peak MB"
   for row in "$@"; do
     key=${row%%|*}
     label=${row#*|}
@@ -101,8 +110,17 @@ print_table() {
     t=$(median "${times[$key]}")
     m=$(median "${memory[$key]}")
     awk -v l="$label" -v t="$t" -v r="$ref_time" -v n="$lines" -v m="$m" 'BEGIN {
-      printf "  %-44s %9.3f %9.2f %14.0f %10.1f\n", l, t, t / r, n / t, m / 1024 }'
+      printf "  %-54s %9.3f %9.2f %14.0f %10.1f\n", l, t, t / r, n / t, m / 1024 }'
   done
+}
+# quillmark_rows <key> <label> <command>: the row of a run of Quillmark ("@BIN@" in the command
+# stands for the binary) and, with a baseline, the same run of the baseline right after it.
+quillmark_rows() {
+  local key=$1 label=$2 command=$3
+  printf '%s\n' "$key|$label|${command//@BIN@/$bin}"
+  if [ -n "$baseline" ]; then
+    printf '%s\n' "${key}b|$label, baseline|${command//@BIN@/$baseline}"
+  fi
 }
 verdicts=()
 # target <text> <value> <limit>: notes whether value <= limit
@@ -112,21 +130,33 @@ target() {
   verdicts+=("$(printf '  %-6s %s: %.2f (limit %s)' "$verdict" "$1" "$2" "$3")")
 }
 ratio() { awk -v a="$(median "${times[$1]}")" -v b="$(median "${times[$2]}")" 'BEGIN { print a / b }'; }
+# against_baseline <text> <key...>: this build's time over the baseline's, for each run.
+against_baseline() {
+  local text=$1 key
+  shift
+  [ -n "$baseline" ] || return 0
+  for key in "$@"; do
+    target "$text, ${labels[$key]}: this build / baseline" "$(ratio "$key" "${key}b")" 1.05
+  done
+}
+declare -A labels
 
 echo "Quillmark benchmark: $bin"
+[ -z "$baseline" ] || echo "baseline beside it: $baseline"
 echo "runs: $runs on inputs 1 and 2, $runs_large on input 3; medians of alternating runs"
 
 # ---- input 1: the generated source tree ----------------------------------------------------
 tree_files="main.pas $(cd "$data/tree" && ls part*.inc | tr '\n' ' ')"
 tree_lines=$(cd "$data/tree" && cat $tree_files | wc -l)
 tree_bytes=$(cd "$data/tree" && cat $tree_files | wc -c)
-rows1=(
-  "q1|quillmark /I:ON (listing and report)|'$bin' main.pas '$out/tree.lst' /I:ON"
-  "pr1|pr -n -l 66 -w 116|pr -n -l 66 -w 116 $tree_files > '$out/tree.pr'"
-  "x1|quillmark /I:ON /L:OFF (report alone)|'$bin' main.pas '$out/tree-xref.lst' /I:ON /L:OFF"
-  "c1|ctags -x --language-force=Pascal|ctags -x --language-force=Pascal $tree_files > '$out/tree.tags'"
-  "in1|cat input > file|cat $tree_files > '$out/copy-in'"
-  "out1|cat listing > file|cat '$out/tree.lst' > '$out/copy-out'"
+mapfile -t rows1 < <(
+  quillmark_rows q1 "quillmark /I:ON (listing and report)" "'@BIN@' main.pas '$out/tree.lst' /I:ON"
+  echo "pr1|pr -n -l 66 -w 116|pr -n -l 66 -w 116 $tree_files > '$out/tree.pr'"
+  quillmark_rows x1 "quillmark /I:ON /L:OFF (report alone)" \
+    "'@BIN@' main.pas '$out/tree-xref.lst' /I:ON /L:OFF"
+  echo "c1|ctags -x --language-force=Pascal|ctags -x --language-force=Pascal $tree_files > '$out/tree.tags'"
+  echo "in1|cat input > file|cat $tree_files > '$out/copy-in'"
+  echo "out1|cat listing > file|cat '$out/tree.lst' > '$out/copy-out'"
 )
 echo "input 1 ..." >&2
 run_rows "$data/tree" "$runs" "${rows1[@]}"
@@ -134,30 +164,36 @@ print_table "Input 1, generated tree (main file + 40 include files)" "$tree_line
   "${rows1[@]}"
 target "input 1: full run / pr -n" "$(ratio q1 pr1)" 1.0
 target "input 1: report alone / pr -n" "$(ratio x1 pr1)" 0.5
+labels=([q1]="full run" [x1]="report alone")
+against_baseline "input 1" q1 x1
 
 # ---- input 2: distinct names, sorted and shuffled -------------------------------------------
 names_lines=$(wc -l <"$data/names/sorted.pas")
 names_bytes=$(wc -c <"$data/names/sorted.pas")
-rows2=(
-  "s2|quillmark, names first met sorted|'$bin' sorted.pas '$out/sorted.lst'"
-  "h2|quillmark, the same names shuffled|'$bin' shuffled.pas '$out/shuffled.lst'"
+mapfile -t rows2 < <(
+  quillmark_rows s2 "quillmark, names first met sorted" "'@BIN@' sorted.pas '$out/sorted.lst'"
+  quillmark_rows h2 "quillmark, the same names shuffled" "'@BIN@' shuffled.pas '$out/shuffled.lst'"
 )
 echo "input 2 ..." >&2
 run_rows "$data/names" "$runs" "${rows2[@]}"
 print_table "Input 2, 1,000,000 distinct names" "$names_lines" "$names_bytes" h2 "${rows2[@]}"
 target "input 2: sorted / shuffled" "$(ratio s2 h2)" 1.5
+labels=([s2]="sorted" [h2]="shuffled")
+against_baseline "input 2" s2 h2
 
 # ---- input 3: the Free Pascal sources in one file -------------------------------------------
 if $have_fpc; then
   fpc_lines=$(wc -l <"$data/fpcsrc.pas")
   fpc_bytes=$(wc -c <"$data/fpcsrc.pas")
-  rows3=(
-    "q3|quillmark /I:ON (listing and report)|'$bin' fpcsrc.pas '$out/fpcsrc.lst' /I:ON"
-    "pr3|pr -n -l 66 -w 116|pr -n -l 66 -w 116 fpcsrc.pas > '$out/fpcsrc.pr'"
-    "x3|quillmark /I:ON /L:OFF (report alone)|'$bin' fpcsrc.pas '$out/fpcsrc-xref.lst' /I:ON /L:OFF"
-    "c3|ctags -x --language-force=Pascal|ctags -x --language-force=Pascal fpcsrc.pas > '$out/fpcsrc.tags'"
-    "in3|cat input > file|cat fpcsrc.pas > '$out/copy-in'"
-    "out3|cat listing > file|cat '$out/fpcsrc.lst' > '$out/copy-out'"
+  mapfile -t rows3 < <(
+    quillmark_rows q3 "quillmark /I:ON (listing and report)" \
+      "'@BIN@' fpcsrc.pas '$out/fpcsrc.lst' /I:ON"
+    echo "pr3|pr -n -l 66 -w 116|pr -n -l 66 -w 116 fpcsrc.pas > '$out/fpcsrc.pr'"
+    quillmark_rows x3 "quillmark /I:ON /L:OFF (report alone)" \
+      "'@BIN@' fpcsrc.pas '$out/fpcsrc-xref.lst' /I:ON /L:OFF"
+    echo "c3|ctags -x --language-force=Pascal|ctags -x --language-force=Pascal fpcsrc.pas > '$out/fpcsrc.tags'"
+    echo "in3|cat input > file|cat fpcsrc.pas > '$out/copy-in'"
+    echo "out3|cat listing > file|cat '$out/fpcsrc.lst' > '$out/copy-out'"
   )
   echo "input 3 ..." >&2
   run_rows "$data" "$runs_large" "${rows3[@]}"
@@ -166,6 +202,8 @@ if $have_fpc; then
   target "input 3: report alone / pr -n" "$(ratio x3 pr3)" 0.5
   peak=$(awk -v m="$(median "${memory[q3]}")" -v b="$fpc_bytes" 'BEGIN { print m * 1024 / b }')
   target "input 3: peak memory / input size" "$peak" 0.5
+  labels=([q3]="full run" [x3]="report alone")
+  against_baseline "input 3" q3 x3
 else
   echo
   echo "Input 3 skipped: $fpc_root is missing (Debian package fpc-source)."

@@ -32,7 +32,9 @@ std::vector<std::string> Entries(const SymbolTable& symbols) {
 /// The last event of the reading: a line's number, or the start of an include file.
 class LastEvent final : public SourceListener {
  public:
-  void LineRead(const SourceLine& line) override { last = std::string("line ") + std::to_string(line.number); }
+  void LineRead(const SourceLine& line) override {
+    last = std::string("line ") + std::to_string(line.number);
+  }
   void IncludeStarted(const SourceFile& file) override { last = "start " + file.named; }
   void IncludeEnded(const SourceFile& file) override { last = "end " + file.named; }
   std::string last;

@@ -16,8 +16,7 @@ namespace quillmark {
 class SourceListing final : public SourceListener {
  public:
   /// `list_on`: list the source lines; the header switches and missing-file lines stay.
-  SourceListing(ListingPages& pages, ListingLines& lines, const CountryInfo& country,
-                bool list_on)
+  SourceListing(ListingPages& pages, ListingLines& lines, const CountryInfo& country, bool list_on)
       : pages_(pages), lines_(lines), country_(country), list_on_(list_on) {}
 
   void MainFileStarted(const SourceFile& file) override;

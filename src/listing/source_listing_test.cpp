@@ -102,7 +102,8 @@ TEST(SourceListingTest, IncludeHeaderShowsFromTheNextPageOnAndEndsWithTheFile) {
 TEST(SourceListingTest, HeadersNameTheFilesWithTheirDatesCutToATitle) {
   ListingRun run;
   std::string name(150, 'N');
-  run.files.AddFile("src/Main.pas", "{$I " + name + "}\r\n", DateTimeRecord{1991, 12, 31, 23, 59, 58});
+  run.files.AddFile("src/Main.pas", "{$I " + name + "}\r\n",
+                    DateTimeRecord{1991, 12, 31, 23, 59, 58});
   run.files.AddFile(name + ".PAS", "");
   SourceStream stream(SourceStreamContext{run.files, run.upper, true}, "SRC/MAIN.PAS");
   SourceListing listing(run.listing.pages, run.listing.lines, run.country, true);

@@ -33,7 +33,7 @@ class ConsoleProgress final : public SourceListener {
  private:
   Console& console_;
   bool show_dots_;
-  int64_t dots_held_ = 0;    // progress dots not yet written
+  int64_t dots_held_ = 0;     // progress dots not yet written
   int64_t dots_on_line_ = 0;  // dots of the open line of dots, written or held
 };
 

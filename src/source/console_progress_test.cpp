@@ -84,8 +84,8 @@ TEST(ConsoleProgressTest, AMissingIncludeFileIsAnErrorLineAfterTheDotsHeld) {
     MemoryFileSystem files;
     files.AddFile("MAIN.PAS", "a\r\n{$I nope}\r\nb\r\n");
     std::string dots = show_dots ? ".." : "";
-    EXPECT_TRUE(Progress(files, show_dots).starts_with(
-        dots + "[ERROR -- Include file not found: NOPE.PAS]"));
+    EXPECT_TRUE(Progress(files, show_dots)
+                    .starts_with(dots + "[ERROR -- Include file not found: NOPE.PAS]"));
   }
 }
 

@@ -7,8 +7,7 @@
 
 namespace quillmark {
 
-SourceStream::SourceStream(SourceStreamContext context, std::string main_name)
-    : context_(context) {
+SourceStream::SourceStream(SourceStreamContext context, std::string main_name) : context_(context) {
   auto reader = std::make_unique<TextReader>(context_.files.OpenRead(main_name));
   SourceFile& main = files_.emplace_back();
   main.named = std::move(main_name);

@@ -7,15 +7,15 @@ namespace quillmark {
 
 /// What a byte can begin when the tokenizer meets it between tokens.
 enum class TokenStart : uint8_t {
-  kBlank,       ///< a space or a control code: between tokens
-  kSymbol,      ///< any other byte that begins no longer token: one byte of punctuation
-  kDigit,       ///< a run of decimal digits
-  kIdentifier,  ///< a letter or "_"
-  kString,      ///< "'"
-  kHex,         ///< "$" and the hexadecimal digits after it
-  kBrace,       ///< "{", a comment up to "}"
-  kParenthesis, ///< "(", a comment when "*" follows
-  kEnd,         ///< code 26, which ends the input wherever it stands between tokens
+  kBlank,        ///< a space or a control code: between tokens
+  kSymbol,       ///< any other byte that begins no longer token: one byte of punctuation
+  kDigit,        ///< a run of decimal digits
+  kIdentifier,   ///< a letter or "_"
+  kString,       ///< "'"
+  kHex,          ///< "$" and the hexadecimal digits after it
+  kBrace,        ///< "{", a comment up to "}"
+  kParenthesis,  ///< "(", a comment when "*" follows
+  kEnd,          ///< code 26, which ends the input wherever it stands between tokens
 };
 
 /// The token rules' view of every byte as read, decided by the byte's upper-cased value:

@@ -43,8 +43,7 @@ class Tokenizer {
   size_t ParenEnd(const unsigned char* at, size_t j, size_t size);
   /// The identifier at at[0] through the case map, a byte at a time, for lines that are no
   /// plain ASCII.
-  fast_scan::PlainIdentifier ReadIdentifier(const unsigned char* at, size_t size,
-                                            char* name) const;
+  fast_scan::PlainIdentifier ReadIdentifier(const unsigned char* at, size_t size, char* name) const;
 
   const std::array<unsigned char, 256>& upper_;
   ByteClasses classes_;
@@ -160,9 +159,8 @@ bool Tokenizer::ScanLine(std::string_view line, Sink& sink) {
         break;
       case TokenStart::kIdentifier: {
         char* name = sink.NameRoom();
-        fast_scan::PlainIdentifier read = plain
-                                              ? fast_scan::ReadIdentifier(at + i, size - i, name)
-                                              : ReadIdentifier(at + i, size - i, name);
+        fast_scan::PlainIdentifier read = plain ? fast_scan::ReadIdentifier(at + i, size - i, name)
+                                                : ReadIdentifier(at + i, size - i, name);
         i += read.consumed;
         if (!sink.Identifier(Token{TokenKind::kIdentifier, begin, i,
                                    std::string_view(name, read.length), read.hash})) {

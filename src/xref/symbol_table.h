@@ -175,7 +175,9 @@ class SymbolTable {
   const Node& NodeAt(uint32_t id) const {
     return *std::launder(reinterpret_cast<const Node*>(entries_.At(id)));
   }
-  uint32_t Find(std::string_view name, uint32_t hash, size_t& slot) const;
+  // Out of line: the hint of the prefetch usually spares the search, and the common path
+  // stays small.
+  [[gnu::noinline]] uint32_t Find(std::string_view name, uint32_t hash, size_t& slot) const;
   /// True when the entry `id` holds `name`.
   bool Holds(uint32_t id, std::string_view name) const;
   void Grow();
@@ -187,17 +189,17 @@ class SymbolTable {
 
   int64_t budget_;
   int64_t bytes_used_ = 0;
-  std::array<Pending, kPendingDepth> pending_;
-  size_t pending_first_ = 0;
-  size_t pending_count_ = 0;
-  Pending* room_ = nullptr;            // the place NameRoom gave for the next name
-  int64_t pending_cost_ = 0;           // the most the waiting identifiers can take of the budget
   std::vector<uint32_t> identifiers_;  // entries of the identifiers, in order of entry
   std::vector<uint64_t> slots_;        // hash in the high half, entry offset in the low half
   size_t slot_mask_;                   // the slot count, a power of two, less one
   size_t entry_count_ = 0;
   SymbolArena entries_;  // entries and their names
   SymbolArena blocks_;   // reference blocks
+  size_t pending_first_ = 0;
+  size_t pending_count_ = 0;
+  Pending* room_ = nullptr;   // the place NameRoom gave for the next name
+  int64_t pending_cost_ = 0;  // the most the waiting identifiers can take of the budget
+  std::array<Pending, kPendingDepth> pending_;
 };
 
 // The steps of every identifier are inlined into the scan: the calls cost more than the steps.
