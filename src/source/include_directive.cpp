@@ -26,9 +26,7 @@ bool IsNameTerminator(char c) { return c == ' ' || c == '*' || c == '}'; }
 
 }  // namespace
 
-bool IsIncludeDirective(std::string_view line) {
-  // A line without "$" cannot hold a directive; most lines are decided here.
-  if (line.find('$') == std::string_view::npos) return false;
+bool IsIncludeDirectiveWithDollar(std::string_view line) {
   for (std::string_view form : {"{$I", "{$i", "(*$I", "(*$i"}) {
     size_t at = line.find(form);
     if (at == std::string_view::npos) continue;
