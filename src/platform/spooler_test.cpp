@@ -1,7 +1,6 @@
 #include "platform/spooler.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,30 +12,10 @@
 #include <string>
 
 #include "platform/program_exit.h"
+#include "platform/stream_test_support.h"
 
 namespace quillmark {
 namespace {
-
-/// Runs `action` and gives the IoFailure it throws, or nothing.
-template <typename Action>
-std::optional<IoFailure> FailureOf(Action action) {
-  try {
-    action();
-  } catch (const IoFailure& failure) {
-    return failure;
-  }
-  return std::nullopt;
-}
-
-/// Ignores SIGPIPE for the time of a test, as the program does.
-class IgnoringBrokenPipes {
- public:
-  IgnoringBrokenPipes() { old_ = signal(SIGPIPE, SIG_IGN); }
-  ~IgnoringBrokenPipes() { signal(SIGPIPE, old_); }
-
- private:
-  sighandler_t old_;
-};
 
 /// A folder on PATH alone, holding stand-ins for the print spooler.
 class SpoolerTest : public testing::Test {

@@ -16,23 +16,11 @@
 #include "base/identifier_name.h"
 #include "base/upper_table.h"
 #include "tokenizer/tokenizer.h"
+#include "tokenizer/tokenizer_test_support.h"
 
 namespace {
 
 using namespace quillmark;
-
-std::vector<std::string> CutLines(std::string_view text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\n' && text[i] != '\r') continue;
-    lines.emplace_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
-  return lines;
-}
 
 template <bool kAll>
 struct RecordingSink {
@@ -74,10 +62,10 @@ std::string Scan(const std::vector<std::string>& lines, const UpperTable& upper,
   Tokenizer tokenizer(upper);
   RecordingSink<kAll> sink;
   for (const std::string& text : lines) {
-    std::string padded = text + std::string(Tokenizer::kLinePadding, 'a');
+    PaddedLine line(text);
     sink.line_size = text.size();
     sink.last_end = 0;
-    bool whole = tokenizer.ScanLine(std::string_view(padded.data(), text.size()), sink);
+    bool whole = tokenizer.ScanLine(line.View(), sink);
     sink.identifiers += "| ";
     sink.tokens += "| ";
     if (!whole) break;

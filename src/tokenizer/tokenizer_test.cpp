@@ -8,32 +8,10 @@
 #include <vector>
 
 #include "tokenizer/reserved_words.h"
+#include "tokenizer/tokenizer_test_support.h"
 
 namespace quillmark {
 namespace {
-
-/// The lines of a text cut at LF, CR LF or a lone CR, as the reader cuts them.
-std::vector<std::string> SplitLines(std::string_view text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\n' && text[i] != '\r') continue;
-    lines.emplace_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
-  return lines;
-}
-
-/// A line as the reader gives it: followed by readable bytes that must not be taken.
-struct PaddedLine {
-  explicit PaddedLine(std::string_view text)
-      : bytes(std::string(text) + std::string(Tokenizer::kLinePadding, 'x')), size(text.size()) {}
-  std::string_view View() const { return std::string_view(bytes.data(), size); }
-  std::string bytes;
-  size_t size;
-};
 
 /// Keeps each identifier with the number of its line.
 struct IdentifierSink {
@@ -55,7 +33,7 @@ struct IdentifierSink {
 
 /// Scans a whole source line by line; true when every line was scanned to its end.
 bool ScanSource(Tokenizer& tokenizer, std::string_view source, IdentifierSink& sink) {
-  for (const std::string& text : SplitLines(source)) {
+  for (const std::string& text : CutLines(source)) {
     ++sink.line;
     PaddedLine line(text);
     if (!tokenizer.ScanLine(line.View(), sink)) return false;
