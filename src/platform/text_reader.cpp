@@ -11,7 +11,7 @@
 namespace quillmark {
 namespace {
 constexpr size_t kBlockSize = 256 * 1024;
-constexpr char kEndOfFile = 26;
+constexpr char kEndOfFile = TextReader::kEndOfFile;
 
 constexpr std::array<bool, 256> MakeLineStops() {
   std::array<bool, 256> stops{};
@@ -56,7 +56,7 @@ bool TextReader::Fill() {
   return end_ > 0;
 }
 
-bool TextReader::AtEnd() {
+bool TextReader::AtEndAfterFill() {
   if (ended_) return true;
   if (!Fill()) return true;
   if (buffer_[begin_] == kEndOfFile) ended_ = true;

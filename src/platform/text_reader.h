@@ -12,10 +12,17 @@ namespace quillmark {
 /// a lone CR; a code 26 ends the file, also in the middle of its data. Lines are kept whole.
 class TextReader {
  public:
+  /// The code that ends a text file wherever it stands.
+  static constexpr char kEndOfFile = 26;
+
   explicit TextReader(std::unique_ptr<ByteSource> source);
 
   /// True when no data is left or the next character is a code 26.
-  bool AtEnd();
+  bool AtEnd() {
+    // Asked before every line: most times a byte is at hand, and it is no code 26.
+    if (!ended_ && begin_ < end_ && buffer_[begin_] != kEndOfFile) return false;
+    return AtEndAfterFill();
+  }
   /// A line's bytes are followed by at least this many readable bytes (of any value), so that
   /// a tokenizer may load a block of them at once without testing for the line's end first.
   static constexpr size_t kLinePadding = 16;
@@ -26,6 +33,8 @@ class TextReader {
   std::string_view ReadLine();
 
  private:
+  /// AtEnd when the buffer may have to be filled first.
+  bool AtEndAfterFill();
   /// Makes at least one unread byte available unless the source is exhausted.
   bool Fill();
   /// The bytes the buffer holds for data, the padding left out.

@@ -56,15 +56,14 @@ uint16_t ClassOf(unsigned char c) {
 
 ByteClasses::ByteClasses(const std::array<unsigned char, 256>& upper) {
   for (int byte = 0; byte < 256; ++byte) bits_[byte] = ClassOf(upper[byte]);
-  // Plain when every byte is classed as its plain ASCII self would be, a-z as A-Z.
+  // Plain when every byte is classed as its plain ASCII self would be (a-z as A-Z, and
+  // codes from 128 on as no ASCII character), and the letters of names upper-case as usual.
   plain_ascii_ = true;
   for (int byte = 0; byte < 256; ++byte) {
     bool lower = byte >= 'a' && byte <= 'z';
     auto plain = static_cast<unsigned char>(lower ? byte - 32 : byte);
     bool name_char = lower || GoesOnIdentifier(plain);
-    if (((bits_[byte] & kGoesOnIdentifier) != 0) != name_char ||
-        (name_char && upper[byte] != plain) ||
-        ((bits_[byte] & kStartsToken) != 0) != ((ClassOf(plain) & kStartsToken) != 0)) {
+    if (bits_[byte] != ClassOf(plain) || (name_char && upper[byte] != plain)) {
       plain_ascii_ = false;
     }
   }

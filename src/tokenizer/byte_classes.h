@@ -46,8 +46,8 @@ class ByteClasses {
   TokenStart Start(unsigned char byte) const {
     return static_cast<TokenStart>(bits_[byte] & kStartMask);
   }
-  /// True when tokens begin and identifiers go on only at plain ASCII bytes, letters cased as
-  /// usual: such lines can be read sixteen bytes a step.
+  /// True when every byte is classed as plain ASCII would class it, letters cased as usual:
+  /// lines can then be read sixteen bytes a step.
   bool PlainAscii() const { return plain_ascii_; }
 
  private:

@@ -1,7 +1,8 @@
 #pragma once
 
-// The tokenizer's two steps over lines of plain ASCII, where bytes can be judged by their value
-// alone: finding the next token, and reading an identifier. With SSE2 (and the build's
+// The tokenizer's steps over lines of plain ASCII, where bytes can be judged by their value
+// alone: finding the next token, finding the end of a string or comment, and reading an
+// identifier. With SSE2 (and the build's
 // QUILLMARK_SIMD switch on) they take sixteen bytes a step; otherwise a byte at a time.
 // Both read up to sixteen bytes past the place they look at: a line must be followed by
 // that many readable bytes.
@@ -70,6 +71,27 @@ inline __m128i InRange(__m128i bytes, char low, char high) {
   return size;
 #else
   while (i < size && !StartsPlainToken(at[i])) ++i;
+  return i;
+#endif
+}
+
+/// The first byte of at[i, size) that is `stop` or code 26, `size` when none is: where a
+/// string or comment body ends.
+[[gnu::always_inline]] inline size_t NextStop(const unsigned char* at, size_t i, size_t size,
+                                              char stop) {
+#if defined(QUILLMARK_FAST_SCAN_SSE2)
+  const __m128i stops = _mm_set1_epi8(stop);
+  const __m128i end = _mm_set1_epi8(26);
+  for (; i < size; i += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i));
+    __m128i found = _mm_or_si128(_mm_cmpeq_epi8(bytes, stops), _mm_cmpeq_epi8(bytes, end));
+    if (int mask = _mm_movemask_epi8(found)) {
+      return std::min(size, i + static_cast<size_t>(__builtin_ctz(mask)));
+    }
+  }
+  return size;
+#else
+  while (i < size && at[i] != static_cast<unsigned char>(stop) && at[i] != 26) ++i;
   return i;
 #endif
 }

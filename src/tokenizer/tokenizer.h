@@ -53,7 +53,11 @@ class Tokenizer {
 [[gnu::always_inline]] inline size_t Tokenizer::StringEnd(const unsigned char* at, size_t j,
                                                           size_t size) {
   for (;;) {
-    while (j < size && (classes_[at[j]] & ByteClasses::kEndsString) == 0) ++j;
+    if (classes_.PlainAscii()) {
+      j = fast_scan::NextStop(at, j, size, '\'');
+    } else {
+      while (j < size && (classes_[at[j]] & ByteClasses::kEndsString) == 0) ++j;
+    }
     if (j == size) {
       state_ = TokenizerState::kString;
       return size;
@@ -70,7 +74,11 @@ class Tokenizer {
 
 [[gnu::always_inline]] inline size_t Tokenizer::BraceEnd(const unsigned char* at, size_t j,
                                                          size_t size) {
-  while (j < size && (classes_[at[j]] & ByteClasses::kEndsBrace) == 0) ++j;
+  if (classes_.PlainAscii()) {
+    j = fast_scan::NextStop(at, j, size, '}');
+  } else {
+    while (j < size && (classes_[at[j]] & ByteClasses::kEndsBrace) == 0) ++j;
+  }
   if (j == size) {
     state_ = TokenizerState::kBraceComment;
     return size;
@@ -82,7 +90,11 @@ class Tokenizer {
 [[gnu::always_inline]] inline size_t Tokenizer::ParenEnd(const unsigned char* at, size_t j,
                                                          size_t size) {
   for (;;) {
-    while (j < size && (classes_[at[j]] & ByteClasses::kStarOrEnd) == 0) ++j;
+    if (classes_.PlainAscii()) {
+      j = fast_scan::NextStop(at, j, size, '*');
+    } else {
+      while (j < size && (classes_[at[j]] & ByteClasses::kStarOrEnd) == 0) ++j;
+    }
     // A "*" on the line's last byte closes nothing: the line break comes between.
     if (j + 1 >= size) {
       state_ = TokenizerState::kParenComment;
