@@ -169,6 +169,26 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"paren_at_end", "a (", {"A 1"}}),
     [](const testing::TestParamInfo<ScanCase>& param_info) { return param_info.param.label; });
 
+TEST(TokenizerTest, BodiesOfEveryLengthEndWhereTheyShould) {
+  // Ends of strings and comments on either side of each sixteen-byte step, with a star that
+  // closes nothing before the one that does.
+  for (bool national : {false, true}) {
+    UpperTable upper = national ? DotlessIUpperTable() : UpperTable(LocaleFacts{});
+    for (int length = 0; length <= 40; ++length) {
+      SCOPED_TRACE(length);
+      std::string body(static_cast<size_t>(length), '-');
+      if (length > 3) body[static_cast<size_t>(length / 2)] = '*';
+      Tokenizer tokenizer(upper);
+      IdentifierSink sink;
+      ScanSource(tokenizer,
+                 "{" + body + "} a '" + body + "' b (*" + body + "*) c\r\n{" + body + "\r\n" +
+                     body + "} d",
+                 sink);
+      EXPECT_EQ(Entries(sink), (std::vector<std::string>{"A 1", "B 1", "C 1", "D 3"}));
+    }
+  }
+}
+
 TEST(TokenizerDialectTest, ReservedWordsDependOnTheDialect) {
   UpperTable upper;
   Tokenizer tokenizer(upper);
