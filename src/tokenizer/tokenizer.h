@@ -117,8 +117,10 @@ template <typename Sink>
   if constexpr (Sink::kEveryToken) sink.OtherToken(Token{kind, begin, end, {}, 0});
 }
 
+// Inlined into the loop that reads the lines: its tables and state then stay at hand from
+// one line to the next.
 template <typename Sink>
-bool Tokenizer::ScanLine(std::string_view line, Sink& sink) {
+[[gnu::always_inline]] inline bool Tokenizer::ScanLine(std::string_view line, Sink& sink) {
   const auto* at = reinterpret_cast<const unsigned char*>(line.data());
   const size_t size = line.size();
   const bool plain = classes_.PlainAscii();
