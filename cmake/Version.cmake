@@ -21,5 +21,3 @@ string(REGEX REPLACE "${quillmark_title_pattern}"
 # Written through configure_file so that an unchanged page keeps its time stamp.
 file(WRITE ${CMAKE_BINARY_DIR}/generated/quillmark.1.new "${quillmark_manual_text}")
 configure_file(${CMAKE_BINARY_DIR}/generated/quillmark.1.new ${QUILLMARK_MANUAL} COPYONLY)
-
-install(FILES ${QUILLMARK_MANUAL} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
