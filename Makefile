@@ -1,10 +1,11 @@
 # Thin driver over CMake. `make demo` and `make test` are all a newcomer needs.
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
+PACKAGE_DIR ?= build-package
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build demo test unit-test sanitize-test install bench fuzz format deps
+.PHONY: all build demo test unit-test sanitize-test install package bench fuzz format deps
 
 all: build
 
@@ -32,6 +33,9 @@ test: unit-test sanitize-test
 
 install: build
 	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+package: deps
+	@scripts/build-package.sh $(PACKAGE_DIR) $(BUILD_DIR) $(JOBS)
 
 bench: build
 	@scripts/bench.sh

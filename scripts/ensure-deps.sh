@@ -3,7 +3,8 @@
 # As root they are installed with apt-get; otherwise the missing ones are named.
 set -euo pipefail
 
-packages=(g++ cmake make libgtest-dev libncurses-dev tmux "$@")
+# dpkg-dev (dpkg-shlibdeps), file and lintian build and check the Debian package.
+packages=(g++ cmake make libgtest-dev libncurses-dev tmux dpkg-dev file lintian "$@")
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||

@@ -6,6 +6,7 @@
 #include "base/path_names.h"
 #include "base/text.h"
 #include "driver/scan_source.h"
+#include "driver/version.h"
 #include "help/show_help.h"
 #include "listing/listing_lines.h"
 #include "listing/listing_pages.h"
@@ -29,7 +30,7 @@
 namespace quillmark {
 namespace {
 
-constexpr std::string_view kBannerLine = "Quillmark, Version 1.1";
+constexpr std::string_view kBannerLine = "Quillmark, Version " QUILLMARK_VERSION;
 constexpr std::string_view kNoticeLine = "Source listing and cross-reference for Pascal programs.";
 
 bool IsHelpRequest(const std::vector<std::string>& arguments) {

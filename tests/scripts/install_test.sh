@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installing into a fresh prefix gives the binary, the help pages and the manual page,
-# and the installed binary finds its help pages there.
+# Installing into a fresh prefix gives the binary, the help pages, the compressed manual
+# page, the copyright and the changelog, and the installed binary finds its help pages there.
 set -euo pipefail
 binary=$1
 build=$(cd "$(dirname "$binary")" && pwd)
@@ -11,7 +11,8 @@ failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for file in bin/quillmark share/quillmark/quillmark.hlp share/man/man1/quillmark.1; do
+for file in bin/quillmark share/quillmark/quillmark.hlp share/man/man1/quillmark.1.gz \
+  share/doc/quillmark/copyright share/doc/quillmark/changelog.gz; do
   [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
 [ -x "$prefix/bin/quillmark" ] || fail "bin/quillmark is not executable"
