@@ -115,7 +115,7 @@ int RunQuillmark(RunServices& services) {
   source.AddListener(source_listing);
   source.AddListener(progress);
 
-  Tokenizer tokenizer(upper);
+  Tokenizer tokenizer(upper, DialectTokenRules(run.dialect_version));
   int64_t scan_start_free = symbols.Free();
   ScanSource(source, tokenizer, symbols);
   progress.Finish();

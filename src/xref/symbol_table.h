@@ -35,6 +35,9 @@ class SymbolTable {
   /// is not recorded again. Identifiers are entered a few calls later, in the order added, so
   /// that the memory of their lookups can be fetched meanwhile; Flush enters the rest.
   void Add(std::string_view name, uint32_t hash, uint32_t line);
+  /// Add for a name written "&NAME": recorded also when it is a reserved word, which is then
+  /// listed with the lines where it is so written (and only those).
+  void AddEscaped(std::string_view name, uint32_t hash, uint32_t line);
   /// Add for any name: cut to kNameCapacity characters and hashed here.
   void Add(std::string_view name, uint32_t line) {
     if (name.size() > kNameCapacity) name = name.substr(0, kNameCapacity);
@@ -144,6 +147,8 @@ class SymbolTable {
   /// holds the name.
   void EnterHashed(std::string_view name, uint32_t hash, bool reserved, uint32_t line,
                    uint32_t hint = 0);
+  /// Makes a reserved word's entry an identifier's too, for its first "&NAME".
+  void ListReserved(uint32_t id);
   void EnterPending(Pending& entry);
   /// The room of the next identifier when Add was given a name that lies elsewhere.
   char* CopyToRoom(std::string_view name);
@@ -166,7 +171,7 @@ class SymbolTable {
     uint8_t counted_left;   // bytes left in the block being filled, as counted
     uint8_t counted_class;  // its size class
     uint8_t recent_used;
-    uint8_t spare;
+    bool listed;  // a reserved word that records the lines where it is written "&NAME"
     uint8_t recent[kRecentCapacity];
   };
   static_assert(sizeof(Node) == 32);

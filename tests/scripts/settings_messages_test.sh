@@ -61,7 +61,7 @@ cases=$(cat <<'TABLE'
 1||Unknown device: a:b|prog.pas NUL /DEVICE:a:b
 0|||prog.pas NUL /d:HpLaser
 1||Unknown Pascal version: |prog.pas NUL /V:0
-1||Unknown Pascal version: |prog.pas NUL /V:5
+1||Unknown Pascal version: |prog.pas NUL /V:6
 1||Unknown Pascal version: |prog.pas NUL /VERSION:-1
 0|||prog.pas NUL /V:65540
 1||Unknown device: hp|prog.pas NUL /V:0 /D:hp
