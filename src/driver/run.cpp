@@ -1,5 +1,6 @@
 #include "driver/run.h"
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -33,10 +34,20 @@ namespace {
 constexpr std::string_view kBannerLine = "Quillmark, Version " QUILLMARK_VERSION;
 constexpr std::string_view kNoticeLine = "Source listing and cross-reference for Pascal programs.";
 
+/// True when one of `words` stands among the arguments before any "--".
+bool AsksFor(const std::vector<std::string>& arguments,
+             std::initializer_list<std::string_view> words) {
+  for (const std::string& argument : arguments) {
+    if (argument == "--") return false;
+    for (std::string_view word : words) {
+      if (argument == word) return true;
+    }
+  }
+  return false;
+}
+
 bool IsHelpRequest(const std::vector<std::string>& arguments) {
-  if (arguments.empty()) return true;
-  const std::string& first = arguments.front();
-  return first == "?" || first == "--help" || first == "-h";
+  return arguments.empty() || arguments.front() == "?" || AsksFor(arguments, {"--help", "-h"});
 }
 
 }  // namespace
@@ -47,7 +58,7 @@ int RunQuillmark(RunServices& services) {
   const ProcessInfo& process = services.process;
   const UpperTable& upper = services.upper;
 
-  if (!process.arguments.empty() && process.arguments.front() == "--version") {
+  if (AsksFor(process.arguments, {"--version"})) {
     console.WriteLine(kBannerLine);
     return kExitComplete;
   }
@@ -76,13 +87,18 @@ int RunQuillmark(RunServices& services) {
         RemoveBlanks(GetEnv(process.environment, BaseName(process.program_path), upper));
     ParseOptions(environment_text, tables.options, settings_context);
   }
-  ParseParameters(process.arguments, tables.parameters, tables.options, settings_context);
+  tables.include_folders =
+      ParseParameters(process.arguments, tables.parameters, tables.options, settings_context);
   RunSettings run = DeriveRunSettings(tables, upper, console);
   const PrinterEntry& printer = PrinterTable()[run.printer_index];
 
   std::string input_name = CutTo(tables.parameters[kMainFileRow].text_value, kSettingTextCapacity);
   if (!files.FileExists(input_name)) Fatal(console, "Input File Error");
-  SourceStream source(SourceStreamContext{files, upper, run.include_on}, input_name);
+  SourceStream source(
+      SourceStreamContext{
+          files, upper, run.include_on,
+          IncludeSearch{run.include_folders, run.dialect_version == kObjectPascalDialect}},
+      input_name);
 
   const std::string& listing_name = tables.parameters[kListingRow].text_value;
   // A name longer than a setting holds is refused: cut, it would name some other file.

@@ -30,14 +30,20 @@ void SourceListing::IncludeStarted(const SourceFile& file) {
 }
 
 void SourceListing::IncludeEnded(const SourceFile& file) {
-  ListMessage("End of include file: " + file.named);
+  // The file that goes on heads a page that the end lines open: it holds none of the
+  // ended file's lines.
   headers_.pop_back();
   pages_.current_header = headers_.back();
+  ListMessage("End of include file: " + file.named);
 }
 
 void SourceListing::IncludeMissing(std::string_view name) {
   // Listed also when the source lines are not.
   lines_.ListLine(0, IncludeNotFoundMessage(name));
+}
+
+void SourceListing::IncludeRefused(std::string_view name, IncludeRefusal why) {
+  lines_.ListLine(0, IncludeRefusedMessage(name, why));
 }
 
 }  // namespace quillmark

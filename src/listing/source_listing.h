@@ -11,8 +11,8 @@
 namespace quillmark {
 
 /// The source part of the listing, as the source stream reads it: every line with its
-/// number, message lines where include files start and end or are missing, and the page
-/// header of the file being read.
+/// number, message lines where include files start and end or are missing or refused, and
+/// the page header of the file being read.
 class SourceListing final : public SourceListener {
  public:
   /// `list_on`: list the source lines; the header switches and missing-file lines stay.
@@ -25,6 +25,7 @@ class SourceListing final : public SourceListener {
   void IncludeStarted(const SourceFile& file) override;
   void IncludeEnded(const SourceFile& file) override;
   void IncludeMissing(std::string_view name) override;
+  void IncludeRefused(std::string_view name, IncludeRefusal why) override;
 
  private:
   /// The header with the date the directory search gave, cut to a header's capacity.

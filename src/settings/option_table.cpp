@@ -54,7 +54,7 @@ std::array<OptionEntry, kCount> MakeRows(const BuiltInRow (&rows)[kCount]) {
 }  // namespace
 
 SettingsTables DefaultSettingsTables() {
-  return SettingsTables{MakeRows(kOptionRows), MakeRows(kParameterRows)};
+  return SettingsTables{MakeRows(kOptionRows), MakeRows(kParameterRows), {}};
 }
 
 }  // namespace quillmark

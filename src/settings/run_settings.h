@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "base/upper_table.h"
 #include "platform/console.h"
@@ -20,6 +22,7 @@ struct RunSettings {
   bool include_on = false;
   bool list_on = true;
   bool xref_on = true;
+  std::vector<std::string> include_folders;  ///< given with -I, in order
 };
 
 /// Reads the tables into run settings: the printer by name, the switches, the numbers

@@ -30,6 +30,11 @@ void ConsoleProgress::IncludeMissing(std::string_view name) {
   console_.Error(IncludeNotFoundMessage(name));
 }
 
+void ConsoleProgress::IncludeRefused(std::string_view name, IncludeRefusal why) {
+  FlushDots();
+  console_.Error(IncludeRefusedMessage(name, why));
+}
+
 void ConsoleProgress::FlushDots() {
   if (dots_held_ == 0) return;
   console_.Write(kDotLine.substr(0, static_cast<size_t>(dots_held_)));

@@ -7,9 +7,11 @@
 
 namespace quillmark {
 
-SourceStream::SourceStream(SourceStreamContext context, std::string main_name) : context_(context) {
+SourceStream::SourceStream(SourceStreamContext context, std::string main_name)
+    : context_(std::move(context)), lookup_(context_.files, context_.upper, context_.search) {
   auto reader = std::make_unique<TextReader>(context_.files.OpenRead(main_name));
   SourceFile& main = files_.emplace_back();
+  main.path = main_name;
   main.named = std::move(main_name);
   main.first_line = 1;
   open_.push_back(OpenFile{&main, std::move(reader)});
@@ -19,15 +21,15 @@ SourceStream::SourceStream(SourceStreamContext context, std::string main_name) :
 void SourceStream::ReadFromTop() {
   reader_ = open_.back().reader.get();
   file_ = open_.back().file;
-  follow_directives_ = context_.include_on && open_.size() <= kIncludeDepth;
+  follow_directives_ = context_.include_on;
 }
 
 void SourceStream::Describe(SourceFile& file) {
-  if (std::optional<DirEntry> entry = context_.files.FindFirst(file.named)) {
+  if (std::optional<DirEntry> entry = context_.files.FindFirst(file.path)) {
     file.found_name = entry->name;
     file.modified = entry->modified;
   } else {
-    file.found_name = std::string(FileNamePart(file.named));
+    file.found_name = std::string(FileNamePart(file.path));
   }
 }
 
@@ -57,14 +59,30 @@ SourceStep SourceStream::FullStep(SourceLine& line) {
 }
 
 bool SourceStream::OpenInclude(std::string_view line) {
-  std::string name = context_.upper.UpperStr(IncludeFileName(line));
-  if (!context_.files.FileExists(name)) {
+  std::string_view written = *IncludeDirectiveName(line);
+  auto refuse = [this](std::string_view name, IncludeRefusal why) {
+    for (SourceListener* listener : listeners_) listener->IncludeRefused(name, why);
+    return false;
+  };
+  if (open_.size() > kMaxIncludeDepth) {
+    return refuse(lookup_.ShownName(written), IncludeRefusal::kTooDeep);
+  }
+  std::optional<IncludeLookup::Found> found = lookup_.Find(written, file_->path);
+  if (!found) {
+    std::string name = lookup_.ShownName(written);
     for (SourceListener* listener : listeners_) listener->IncludeMissing(name);
     return false;
   }
-  auto reader = std::make_unique<TextReader>(context_.files.OpenRead(name));
+  // A file that includes itself, or one that includes it, would be read for ever.
+  for (const OpenFile& open : open_) {
+    if (context_.files.SameFile(found->path, open.file->path)) {
+      return refuse(found->name, IncludeRefusal::kAlreadyOpen);
+    }
+  }
+  auto reader = std::make_unique<TextReader>(context_.files.OpenRead(found->path));
   SourceFile& file = files_.emplace_back();
-  file.named = std::move(name);
+  file.named = std::move(found->name);
+  file.path = std::move(found->path);
   file.first_line = lines_read_ + 1;
   file.depth = static_cast<int>(open_.size());
   Describe(file);

@@ -11,6 +11,7 @@
 #include "platform/file_system.h"
 #include "platform/text_reader.h"
 #include "source/include_directive.h"
+#include "source/include_lookup.h"
 #include "source/source_listener.h"
 
 namespace quillmark {
@@ -27,18 +28,18 @@ enum class SourceStep {
 struct SourceStreamContext {
   FileSystem& files;
   const UpperTable& upper;
-  bool include_on = false;  ///< follow the include directives of the main file
+  bool include_on = false;  ///< follow the include directives
+  IncludeSearch search{};   ///< where include files are looked for, and by which names
 };
 
 /// The lines of the main file and of the include files its lines name, one after the other,
 /// numbered across all files. A line that holds an include directive is followed by the
-/// lines of that file, then by the next line of the file that named it. Each event goes to
-/// the listeners as it happens: the listing and the console follow the reading line by line.
+/// lines of that file, then by the next line of the file that named it; include files nest,
+/// up to kMaxIncludeDepth of them open at once, and a file already open among them is not
+/// read again. Each event goes to the listeners as it happens: the listing and the console
+/// follow the reading line by line.
 class SourceStream {
  public:
-  /// Include files open at once: a directive in the innermost one is not followed.
-  static constexpr size_t kIncludeDepth = 1;
-
   /// Opens the main file, which must exist; a failure throws IoFailure.
   SourceStream(SourceStreamContext context, std::string main_name);
   SourceStream(const SourceStream&) = delete;
@@ -99,11 +100,12 @@ class SourceStream {
   void Describe(SourceFile& file);
   /// Makes the innermost open file the one read.
   void ReadFromTop();
-  /// Follows the directive on `line`; false when it names no existing file.
+  /// Follows the directive on `line`; false when it names no file that is to be read.
   bool OpenInclude(std::string_view line);
   void EndInclude();
 
   SourceStreamContext context_;
+  IncludeLookup lookup_;
   std::deque<SourceFile> files_;  // every file opened, in order; they stay in place
   std::vector<OpenFile> open_;    // the main file, then the include files open inside it
   std::vector<SourceListener*> listeners_;
