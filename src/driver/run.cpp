@@ -22,6 +22,7 @@
 #include "settings/option_parser.h"
 #include "settings/run_settings.h"
 #include "source/console_progress.h"
+#include "source/mode_directive.h"
 #include "source/source_stream.h"
 #include "tokenizer/reserved_words.h"
 #include "tokenizer/tokenizer.h"
@@ -94,6 +95,10 @@ int RunQuillmark(RunServices& services) {
 
   std::string input_name = CutTo(tables.parameters[kMainFileRow].text_value, kSettingTextCapacity);
   if (!files.FileExists(input_name)) Fatal(console, "Input File Error");
+  // Free Pascal's mode directive marks today's Pascal, unless a dialect was asked for.
+  bool mode_directive =
+      !tables.options[kVersionRow].given && FileHoldsModeDirective(files, input_name);
+  if (mode_directive) run.dialect_version = kObjectPascalDialect;
   SourceStream source(
       SourceStreamContext{
           files, upper, run.include_on,
@@ -113,6 +118,9 @@ int RunQuillmark(RunServices& services) {
   if (!sink) Fatal(console, "Output File Error");
   if (target == ListingTarget::kStandardOutput) console.MoveOrdinaryToErrorStream();
   OutputFile listing(std::move(sink));
+  if (mode_directive) {
+    console.WriteLine("The main file holds {$MODE}: read as /VERSION:5 (Free Pascal and Delphi).");
+  }
 
   CountryInfo country = InitCountryInfo(services.locale);
   ListingPages pages(listing, run.page_length, run.line_width);

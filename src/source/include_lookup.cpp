@@ -5,9 +5,7 @@
 namespace quillmark {
 namespace {
 
-bool HasExtension(std::string_view name) {
-  return WithoutExtension(name).size() != name.size();
-}
+bool HasExtension(std::string_view name) { return WithoutExtension(name).size() != name.size(); }
 
 std::string InFolder(std::string_view folder, std::string_view name) {
   std::string path(folder);
@@ -27,7 +25,8 @@ std::optional<IncludeLookup::Found> IncludeLookup::Find(std::string_view written
                                                         std::string_view holder) const {
   std::vector<std::string> names{ShownName(written)};
   if (search_.free_pascal_names && !HasExtension(names.front())) {
-    for (const char* extension : {".INC", ".PP", ".PAS"}) names.push_back(names.front() + extension);
+    for (const char* extension : {".INC", ".PP", ".PAS"})
+      names.push_back(names.front() + extension);
   }
   // A name from the root is looked for there alone.
   std::vector<std::string_view> folders;
