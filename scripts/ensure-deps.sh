@@ -3,8 +3,10 @@
 # As root they are installed with apt-get; otherwise the missing ones are named.
 set -euo pipefail
 
-# dpkg-dev (dpkg-shlibdeps), file and lintian build and check the Debian package.
-packages=(g++ cmake make libgtest-dev libncurses-dev tmux dpkg-dev file lintian "$@")
+# dpkg-dev (dpkg-shlibdeps), file and lintian build and check the Debian package;
+# fpc-source-3.2.2 and python3 let a test read the Free Pascal sources and search them.
+packages=(g++ cmake make libgtest-dev libncurses-dev tmux dpkg-dev file lintian fpc-source-3.2.2
+  python3 "$@")
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||

@@ -27,7 +27,6 @@ bool StartsNameAfterWord(char c) {
     case ')':
     case '@':
     case '^':
-    case '\'':
       return true;
     default:
       return false;
@@ -44,10 +43,12 @@ constexpr std::array<std::string_view, 16> kOtherIDirectives = {
     "IOCHECKS"};
 
 /// The name that begins at `start`: a quoted name up to its closing quote, else up to a
-/// blank, "*" or "}"; nothing when it is empty or a compile-time text ("%DATE%").
+/// blank, "*" or "}"; nothing when it is empty or a compile-time text ("%DATE%"), or when
+/// an unquoted name holds a quote: that is a piece of a string, as in '{$i','fdef X}'.
 std::optional<std::string_view> NameFrom(std::string_view line, size_t start) {
   size_t stop;
-  if (start < line.size() && line[start] == '\'') {
+  bool quoted = start < line.size() && line[start] == '\'';
+  if (quoted) {
     ++start;
     stop = std::min(line.find('\'', start), line.size());
   } else {
@@ -56,6 +57,7 @@ std::optional<std::string_view> NameFrom(std::string_view line, size_t start) {
   }
   std::string_view name = line.substr(start, stop - start);
   if (name.empty() || name.front() == '%') return std::nullopt;
+  if (!quoted && name.find('\'') != std::string_view::npos) return std::nullopt;
   return name.substr(0, kIncludeNameCapacity);
 }
 

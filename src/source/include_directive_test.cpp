@@ -52,7 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
         DirectiveCase{"include_word", "{$INCLUDE defs.inc}", "defs.inc"},
         DirectiveCase{"include_word_lower_case", "(*$include defs*)", "defs"},
         DirectiveCase{"quoted_name", "{$I 'my defs.inc'}", "my defs.inc"},
-        DirectiveCase{"quoted_name_glued", "{$INCLUDE'my defs.inc'}", "my defs.inc"},
+        DirectiveCase{"quote_glued_is_no_name", "{$INCLUDE'my defs.inc'}", kNone},
+        // Pieces of directives inside strings, as a source that holds another one writes them.
+        DirectiveCase{"piece_of_a_string", "'{$i','fdef cpu}'#010+", kNone},
+        DirectiveCase{"glued_piece_of_a_string", "'{$ifde','f HAS_UNIT}'#010+", kNone},
         DirectiveCase{"quoted_name_unclosed", "{$I 'my defs", "my defs"},
         // Directives that begin with I and include nothing.
         DirectiveCase{"conditional_ifdef", "{$IFDEF X}", kNone},

@@ -19,8 +19,8 @@ bool IsWordChar(char c) {
 
 /// True when the "$" at text[at] begins a mode directive.
 bool ModeDirectiveAt(std::string_view text, size_t at) {
-  bool opens = (at >= 1 && text[at - 1] == '{') ||
-               (at >= 2 && text[at - 1] == '*' && text[at - 2] == '(');
+  bool opens =
+      (at >= 1 && text[at - 1] == '{') || (at >= 2 && text[at - 1] == '*' && text[at - 2] == '(');
   if (!opens || text.size() - at < 6) return false;
   for (size_t k = 0; k < 4; ++k) {
     if (UpperAscii(text[at + 1 + k]) != "MODE"[k]) return false;
@@ -65,7 +65,8 @@ bool FileHoldsModeDirective(FileSystem& files, std::string_view name) {
     // A code 26 ends a text file: what follows it is no part of the source.
     const void* end_of_file = std::memchr(buffer.data() + kept, 26, got);
     if (end_of_file != nullptr) {
-      text = text.substr(0, static_cast<size_t>(static_cast<const char*>(end_of_file) - text.data()));
+      text =
+          text.substr(0, static_cast<size_t>(static_cast<const char*>(end_of_file) - text.data()));
       return HoldsModeDirective(text);
     }
     if (HoldsModeDirective(text)) return true;
