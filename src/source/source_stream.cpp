@@ -9,7 +9,7 @@ namespace quillmark {
 
 SourceStream::SourceStream(SourceStreamContext context, std::string main_name)
     : context_(std::move(context)), lookup_(context_.files, context_.upper, context_.search) {
-  auto reader = std::make_unique<TextReader>(context_.files.OpenRead(main_name));
+  auto reader = std::make_unique<TextReader>(context_.files.OpenRead(main_name), '$');
   SourceFile& main = files_.emplace_back();
   main.path = main_name;
   main.named = std::move(main_name);
@@ -42,7 +42,8 @@ SourceStep SourceStream::FullStep(SourceLine& line) {
   }
   // The line given last is done with: a directive on it opens its file first.
   std::string_view last = std::exchange(last_line_, {});
-  if (follow_directives_ && IsIncludeDirective(last) && OpenInclude(last)) {
+  bool holds_dollar = std::exchange(last_line_holds_dollar_, false);
+  if (follow_directives_ && holds_dollar && IsIncludeDirective(last) && OpenInclude(last)) {
     return SourceStep::kFileSwitch;
   }
   if (!reader_->AtEnd()) {
@@ -79,7 +80,7 @@ bool SourceStream::OpenInclude(std::string_view line) {
       return refuse(found->name, IncludeRefusal::kAlreadyOpen);
     }
   }
-  auto reader = std::make_unique<TextReader>(context_.files.OpenRead(found->path));
+  auto reader = std::make_unique<TextReader>(context_.files.OpenRead(found->path), '$');
   SourceFile& file = files_.emplace_back();
   file.named = std::move(found->name);
   file.path = std::move(found->path);

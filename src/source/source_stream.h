@@ -64,7 +64,8 @@ class SourceStream {
   /// the line after the directive. The first step describes the main file.
   SourceStep Step(SourceLine& line) {
     // The common step, inlined into the reading loop: the next line of the file being read.
-    if (phase_ != Phase::kReading || (follow_directives_ && IsIncludeDirective(last_line_)) ||
+    if (phase_ != Phase::kReading ||
+        (follow_directives_ && last_line_holds_dollar_ && IsIncludeDirective(last_line_)) ||
         reader_->AtEnd()) {
       return FullStep(line);
     }
@@ -91,6 +92,7 @@ class SourceStream {
     // fresh narrow stores would wait for them.
     std::string_view text = reader_->ReadLine();
     last_line_ = text;
+    last_line_holds_dollar_ = reader_->LineHoldsWatched();
     line.number = ++lines_read_;
     line.text = text;
     line.file = file_;
@@ -114,7 +116,8 @@ class SourceStream {
   TextReader* reader_ = nullptr;
   const SourceFile* file_ = nullptr;
   bool follow_directives_ = false;
-  std::string_view last_line_;  // the line given last, to be looked at for a directive
+  std::string_view last_line_;           // the line given last, to be looked at for a directive
+  bool last_line_holds_dollar_ = false;  // as its reader saw it: only such a line holds one
   int64_t lines_read_ = 0;
   enum class Phase : uint8_t { kNotStarted, kReading, kEnded } phase_ = Phase::kNotStarted;
 };

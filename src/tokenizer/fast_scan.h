@@ -55,26 +55,27 @@ inline __m128i InRange(__m128i bytes, char low, char high) {
 }
 #endif
 
-/// The first byte of at[i, size) that starts a token: a letter, "_", "'", "$", "{", "(",
-/// "/" or code 26, and with kObjectPascal "&" or a byte from 128 up; `size` when none does.
+/// A byte of at[i, size) at or before the first one that starts a token: a letter, "_",
+/// "'", "$", "{", "(", "/" or code 26, and with kObjectPascal "&" or a byte from 128 up;
+/// `size` when none does. The sixteen-byte steps also stop at "%" and "&", which begin no
+/// token of the older dialects: the caller takes them for the symbols they are.
 template <bool kObjectPascal>
 [[gnu::always_inline]] inline size_t NextTokenStart(const unsigned char* at, size_t i,
                                                     size_t size) {
 #if defined(QUILLMARK_FAST_SCAN_SSE2)
   for (; i < size; i += 16) {
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i));
-    __m128i starts = _mm_or_si128(
-        _mm_or_si128(_mm_or_si128(InRange(bytes, 'A', 'Z'), InRange(bytes, 'a', 'z')),
-                     _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('_')),
-                                  _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\'')))),
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('$')),
-                                  _mm_cmpeq_epi8(bytes, _mm_set1_epi8('{'))),
-                     _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('(')),
-                                               _mm_cmpeq_epi8(bytes, _mm_set1_epi8('/'))),
-                                  _mm_cmpeq_epi8(bytes, _mm_set1_epi8(26)))));
+    // A-Z and a-z as one range once bit 5 is set; "$" to "(" are "$", "%", "&", "'", "(".
+    __m128i starts =
+        _mm_or_si128(_mm_or_si128(InRange(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'a', 'z'),
+                                  InRange(bytes, '$', '(')),
+                     _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('_')),
+                                               _mm_cmpeq_epi8(bytes, _mm_set1_epi8('{'))),
+                                  _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('/')),
+                                               _mm_cmpeq_epi8(bytes, _mm_set1_epi8(26)))));
     if constexpr (kObjectPascal) {
       // The bytes from 128 up carry their own top bit into the mask.
-      starts = _mm_or_si128(_mm_or_si128(starts, bytes), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('&')));
+      starts = _mm_or_si128(starts, bytes);
     }
     if (int mask = _mm_movemask_epi8(starts)) {
       return std::min(size, i + static_cast<size_t>(__builtin_ctz(mask)));

@@ -36,7 +36,7 @@ class Tokenizer {
   /// because the sink asked to after an identifier or because a code 26 between tokens
   /// ended the input: no later line is to be scanned then.
   template <typename Sink>
-  bool ScanLine(std::string_view line, Sink& sink) {
+  [[gnu::always_inline]] bool ScanLine(std::string_view line, Sink& sink) {
     return object_pascal_ ? Scan<true>(line, sink) : Scan<false>(line, sink);
   }
 

@@ -419,6 +419,7 @@ TEST(TokenizerEveryTokenTest, GivesEachTokenWithItsKindAndSpan) {
   struct TokenCase {
     std::vector<const char*> lines;
     std::vector<std::string> tokens;
+    TokenRules rules = TokenRules::kClassic;
   };
   const TokenCase cases[] = {
       {{"x1 := $1F;"}, {"id:x1=X1", "sym::", "sym:=", "hex:$1F", "sym:;"}},
@@ -435,34 +436,21 @@ TEST(TokenizerEveryTokenTest, GivesEachTokenWithItsKindAndSpan) {
        {"id:a=A", "str:'b", "str:c", "str:d'", "com:{", "com:e}", "id:f=F"}},
       {{"(", "*)"}, {"sym:(", "sym:*", "sym:)"}},
       {{"a/b // c", "/"}, {"id:a=A", "sym:/", "id:b=B", "com:// c", "sym:/"}},
-  };
-  UpperTable upper;
-  for (const TokenCase& c : cases) {
-    Tokenizer tokenizer(upper);
-    EveryTokenSink sink;
-    for (const char* text : c.lines) {
-      PaddedLine line(text);
-      sink.line = line.View();
-      EXPECT_TRUE(tokenizer.ScanLine(line.View(), sink));
-    }
-    EXPECT_EQ(sink.tokens, c.tokens) << c.lines.front();
-  }
-}
-
-TEST(TokenizerEveryTokenTest, GivesObjectPascalsTokens) {
-  struct TokenCase {
-    std::vector<const char*> lines;
-    std::vector<std::string> tokens;
-  };
-  const TokenCase cases[] = {
+      // The older dialects know no "&" and "%" of their own.
       {{"&begin &17 %101 %2 &9"},
-       {"id:&begin=BEGIN!", "num:&17", "num:%101", "sym:%", "num:2", "sym:&", "num:9"}},
+       {"sym:&", "id:begin=BEGIN", "sym:&", "num:17", "sym:%", "num:101", "sym:%", "num:2", "sym:&",
+        "num:9"}},
+      // Today's Pascal's tokens.
+      {{"&begin &17 %101 %2 &9"},
+       {"id:&begin=BEGIN!", "num:&17", "num:%101", "sym:%", "num:2", "sym:&", "num:9"},
+       TokenRules::kObjectPascal},
       {{"s := '''", " a '' b", "  ''';"},
-       {"id:s=S", "sym::", "sym:=", "str:'''", "str: a '' b", "str:  '''", "sym:;"}},
+       {"id:s=S", "sym::", "sym:=", "str:'''", "str: a '' b", "str:  '''", "sym:;"},
+       TokenRules::kObjectPascal},
   };
   UpperTable upper;
   for (const TokenCase& c : cases) {
-    Tokenizer tokenizer(upper, TokenRules::kObjectPascal);
+    Tokenizer tokenizer(upper, c.rules);
     EveryTokenSink sink;
     for (const char* text : c.lines) {
       PaddedLine line(text);
