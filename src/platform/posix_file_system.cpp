@@ -39,6 +39,9 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &info) == 0;
 }
 
+/// What may be opened as an input: a regular file, or the null device (an empty file).
+bool IsReadableKind(const struct stat& info) { return S_ISREG(info.st_mode) || IsNullDevice(info); }
+
 }  // namespace
 
 const PosixFileSystem::DirectoryEntries* PosixFileSystem::EntriesOf(
@@ -124,10 +127,12 @@ bool PosixFileSystem::FileExists(std::string_view name) {
   std::string path = ResolveFound(name, false, presence);
   // The directory was read and has no such entry: no need to ask again.
   if (presence == Presence::kMissing) return false;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
+  // Only a regular file or the null device is opened: opening some devices does things.
   struct stat info;
-  bool usable = fstat(fd, &info) == 0 && (S_ISREG(info.st_mode) || IsNullDevice(info));
+  if (stat(path.c_str(), &info) != 0 || !IsReadableKind(info)) return false;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
+  bool usable = fstat(fd, &info) == 0 && IsReadableKind(info);
   close(fd);
   return usable;
 }
@@ -143,9 +148,21 @@ std::optional<DirEntry> PosixFileSystem::FindFirst(std::string_view name) {
 std::unique_ptr<ByteSource> PosixFileSystem::OpenRead(std::string_view name) {
   if (DeviceTarget(name, upper_) == ListingTarget::kNull) return MakeEmptySource();
   std::string path = Resolve(name);
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) {
+    throw IoFailure{"Cannot open " + path + ": " + strerror(errno), kExitIoError};
+  }
+  if (!IsReadableKind(info)) {
+    throw IoFailure{"Cannot open " + path + ": Not a regular file", kExitIoError};
+  }
+  // Without waiting, in case the name came to mean a FIFO since it was tested.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     throw IoFailure{"Cannot open " + path + ": " + strerror(errno), kExitIoError};
+  }
+  if (fstat(fd, &info) != 0 || !IsReadableKind(info)) {
+    close(fd);
+    throw IoFailure{"Cannot open " + path + ": Not a regular file", kExitIoError};
   }
   return MakeFdSource(fd, path);
 }

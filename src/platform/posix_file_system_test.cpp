@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -231,6 +232,28 @@ TEST_F(PosixFileSystemTest, SameFileSeesThroughCaseAndSeparators) {
   EXPECT_TRUE(files_.SameFile("sub/inc.pas", root_ + "/Sub/Inc.pas"));
   EXPECT_FALSE(files_.SameFile("PROG.PAS", "SUB/INC.PAS"));
   EXPECT_FALSE(files_.SameFile("PROG.PAS", "PROG.LST"));
+}
+
+TEST_F(PosixFileSystemTest, OnlyRegularFilesAreOpenedAsInputs) {
+  ASSERT_EQ(mkfifo("pipe.pas", 0644), 0);
+  // A FIFO opened for reading would show as an open on its watch.
+  int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, "pipe.pas", IN_OPEN), 0);
+  EXPECT_FALSE(files_.FileExists("pipe.pas"));
+  EXPECT_FALSE(files_.FileExists("PIPE.PAS"));
+  EXPECT_FALSE(files_.FindFirst("pipe.pas").has_value());
+  try {
+    files_.OpenRead("pipe.pas");
+    FAIL() << "a FIFO was opened as an input";
+  } catch (const IoFailure& failure) {
+    EXPECT_EQ(failure.message, "Cannot open pipe.pas: Not a regular file");
+  }
+  char events[256];
+  EXPECT_LT(read(watch, events, sizeof events), 0) << "the FIFO was opened";
+  close(watch);
+  EXPECT_FALSE(files_.FileExists("/dev/./ptmx"));
+  EXPECT_TRUE(files_.FileExists("/dev/./null"));
 }
 
 }  // namespace
