@@ -80,18 +80,24 @@ int RunQuillmark(RunServices& services) {
   RunSettings run = DeriveRunSettings(tables, upper, console);
   const PrinterEntry& printer = PrinterTable()[run.printer_index];
 
-  std::string input_name = CutTo(tables.parameters[kMainFileRow].text_value, kSettingTextCapacity);
-  if (!files.FileExists(input_name)) Fatal(console, "Input File Error");
-  SourceStream source(SourceStreamContext{files, upper, run.include_on}, input_name);
-
-  const std::string& listing_name = tables.parameters[kListingRow].text_value;
+  // Files are looked up by their names as typed; the upper-cased forms are what is shown.
+  const OptionEntry& main_row = tables.parameters[kMainFileRow];
+  const std::string& input_name = main_row.typed_value;
   // A name longer than a setting holds is refused: cut, it would name some other file.
+  if (input_name.size() > kSettingTextCapacity || !files.FileExists(input_name)) {
+    Fatal(console, "Input File Error");
+  }
+  SourceStream source(SourceStreamContext{files, upper, run.include_on}, main_row.text_value,
+                      input_name);
+
+  const OptionEntry& listing_row = tables.parameters[kListingRow];
+  const std::string& listing_name = listing_row.typed_value;
   if (listing_name.size() > kSettingTextCapacity) Fatal(console, "Output File Error");
   ListingTarget target = files.ClassifyListing(listing_name);
   if (target == ListingTarget::kFile && files.SameFile(input_name, listing_name)) {
     // Creating the listing would empty the source before it is read.
     console.Error("Output File Error");
-    Fatal(console, "The listing would overwrite the main file: " + listing_name);
+    Fatal(console, "The listing would overwrite the main file: " + listing_row.text_value);
   }
   std::unique_ptr<ByteSink> sink = files.CreateListing(listing_name);
   if (!sink) Fatal(console, "Output File Error");

@@ -1,6 +1,5 @@
 #include "platform/posix_file_system.h"
 
-#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
@@ -44,34 +43,7 @@ bool IsReadableKind(const struct stat& info) { return S_ISREG(info.st_mode) || I
 
 }  // namespace
 
-const PosixFileSystem::DirectoryEntries* PosixFileSystem::EntriesOf(
-    const std::string& directory) const {
-  auto known = directories_.find(directory);
-  if (known != directories_.end()) return known->second.get();
-  std::unique_ptr<DirectoryEntries> entries;
-  if (DIR* dir = opendir(directory.empty() ? "." : directory.c_str())) {
-    entries = std::make_unique<DirectoryEntries>();
-    while (dirent* entry = readdir(dir)) {
-      std::string entry_name = entry->d_name;
-      // Several entries may match one name; the first in byte order is taken, so that the
-      // choice does not depend on the directory's order.
-      auto [match, added] = entries->by_upper.try_emplace(upper_.UpperStr(entry_name), entry_name);
-      if (!added && entry_name < match->second) match->second = entry_name;
-      entries->exact.insert(std::move(entry_name));
-    }
-    closedir(dir);
-  }
-  return directories_.emplace(directory, std::move(entries)).first->second.get();
-}
-
 std::string PosixFileSystem::Resolve(std::string_view name, bool for_create) const {
-  Presence last;
-  return ResolveFound(name, for_create, last);
-}
-
-std::string PosixFileSystem::ResolveFound(std::string_view name, bool for_create,
-                                          Presence& last_presence) const {
-  last_presence = Presence::kUnknown;
   std::string path(name);
   std::replace(path.begin(), path.end(), '\\', '/');
   if (path.empty()) return path;
@@ -79,41 +51,36 @@ std::string PosixFileSystem::ResolveFound(std::string_view name, bool for_create
   std::vector<std::string_view> components = SplitComponents(path);
   for (size_t i = 0; i < components.size(); ++i) {
     std::string_view component = components[i];
-    std::string candidate = resolved + std::string(component);
     bool last = i + 1 == components.size();
-    Presence presence = Presence::kUnknown;
+    FolderCache::Found found = FolderCache::Found::kExact;
     std::string match;
-    if (component == "." || component == "..") {
-      presence = Presence::kPresent;
-    } else if (const DirectoryEntries* entries = EntriesOf(resolved)) {
-      std::string key(component);
-      if (entries->exact.contains(key)) {
-        presence = Presence::kPresent;
-      } else if (auto found = entries->by_upper.find(upper_.UpperStr(component));
-                 found != entries->by_upper.end()) {
-        match = found->second;
-        presence = Presence::kPresent;
-      } else {
-        presence = Presence::kMissing;
+    if (component != "." && component != "..") {
+      // A folder already read answers at once; otherwise the name as written is asked
+      // for first, and the folder is read only when no entry has that spelling. So a
+      // folder that may be searched but not read still finds it.
+      found = folders_.Cached(resolved, component, match);
+      if (found == FolderCache::Found::kUnknown) {
+        if (Exists(resolved + std::string(component))) {
+          found = FolderCache::Found::kExact;
+        } else if (folders_.MatchesOnlyItself(component)) {
+          found = FolderCache::Found::kMissing;
+        } else {
+          found = folders_.Read(resolved, component, match);
+        }
       }
-    } else if (Exists(candidate)) {
-      // A directory that may be searched but not read.
-      presence = Presence::kPresent;
     }
-    if (!match.empty()) {
+    if (found == FolderCache::Found::kOther) {
       resolved += match;
-    } else if (presence != Presence::kPresent && last && for_create &&
-               std::none_of(component.begin(), component.end(),
-                            [](char c) { return c >= 'a' && c <= 'z'; })) {
-      std::string lower(component);
+    } else if (found != FolderCache::Found::kExact && last && for_create) {
+      // A new file is named as the settings upper-case it, in lower case.
+      std::string lower = upper_.UpperStr(component);
       for (char& c : lower) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
       }
       resolved += lower;
     } else {
-      resolved = candidate;
+      resolved += component;
     }
-    if (last) last_presence = presence;
     if (!last) resolved += '/';
   }
   return resolved;
@@ -123,10 +90,7 @@ bool PosixFileSystem::FileExists(std::string_view name) {
   ListingTarget device = DeviceTarget(name, upper_);
   if (device == ListingTarget::kNull) return true;
   if (device != ListingTarget::kFile) return false;
-  Presence presence;
-  std::string path = ResolveFound(name, false, presence);
-  // The directory was read and has no such entry: no need to ask again.
-  if (presence == Presence::kMissing) return false;
+  std::string path = Resolve(name);
   // Only a regular file or the null device is opened: opening some devices does things.
   struct stat info;
   if (stat(path.c_str(), &info) != 0 || !IsReadableKind(info)) return false;
@@ -185,7 +149,7 @@ std::unique_ptr<ByteSink> PosixFileSystem::CreateListing(std::string_view name) 
   std::string path = Resolve(name, true);
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   // The new entry must be seen by later lookups.
-  directories_.clear();
+  folders_.Clear();
   if (fd < 0) return nullptr;
   return MakeFdSink(fd, path, true);
 }

@@ -76,7 +76,7 @@ TEST_F(PosixFileSystemTest, ResolvesNamesAsDosDoes) {
       {"mixed.TXT", false, "mixed.TXT"},  // the exact spelling wins
       {"MISSING.PAS", false, "MISSING.PAS"},
       {"NEW.LST", true, "new.lst"},
-      {"New.LST", true, "New.LST"},  // a lower-case letter keeps the spelling
+      {"New.LST", true, "new.lst"},  // a new file: named as the settings upper-case it
       {"NEW_2.LST", true, "new_2.lst"},
       {"PROG.PAS", true, "prog.pas"},  // an existing entry is used, not a new one
       {"SUB\\OUT.LST", true, "Sub/out.lst"},
@@ -232,6 +232,45 @@ TEST_F(PosixFileSystemTest, SameFileSeesThroughCaseAndSeparators) {
   EXPECT_TRUE(files_.SameFile("sub/inc.pas", root_ + "/Sub/Inc.pas"));
   EXPECT_FALSE(files_.SameFile("PROG.PAS", "SUB/INC.PAS"));
   EXPECT_FALSE(files_.SameFile("PROG.PAS", "PROG.LST"));
+}
+
+TEST_F(PosixFileSystemTest, TheSpellingAsWrittenComesFirst) {
+  AddFile("twin.pas", "lower");
+  AddFile("TWIN.PAS", "upper");
+  EXPECT_EQ(files_.Resolve("twin.pas"), "twin.pas");
+  EXPECT_EQ(files_.Resolve("TWIN.PAS"), "TWIN.PAS");
+  EXPECT_EQ(files_.Resolve("Twin.Pas"), "TWIN.PAS");  // neither: the first in byte order
+  // Once the folder is held, it gives the same answers.
+  EXPECT_EQ(files_.Resolve("twin.pas"), "twin.pas");
+  EXPECT_EQ(ReadWhole(*files_.OpenRead("twin.pas")), "lower");
+  auto sink = files_.CreateListing("twin.pas");
+  ASSERT_NE(sink, nullptr);
+  sink->Write("listing", 7);
+  sink->Close();
+  EXPECT_EQ(Content("twin.pas"), "listing");
+  EXPECT_EQ(Content("TWIN.PAS"), "upper");
+}
+
+TEST_F(PosixFileSystemTest, NamesThatExistAsWrittenReadNoFolder) {
+  EXPECT_TRUE(files_.FileExists("prog.pas"));
+  EXPECT_TRUE(files_.FileExists("Sub/Inc.pas"));
+  EXPECT_EQ(ReadWhole(*files_.OpenRead("./Sub/../prog.pas")), "program p;\n");
+  EXPECT_TRUE(files_.FindFirst("Sub/Inc.pas").has_value());
+  EXPECT_TRUE(files_.IsPathArgument("prog.pas"));
+  // A name that no other spelling matches needs no folder either.
+  EXPECT_FALSE(files_.IsPathArgument("-"));
+  EXPECT_FALSE(files_.FileExists("1.2"));
+  EXPECT_EQ(files_.Folders().FoldersHeld(), 0u);
+  EXPECT_TRUE(files_.FileExists("PROG.PAS"));
+  EXPECT_EQ(files_.Folders().FoldersHeld(), 1u);
+}
+
+TEST_F(PosixFileSystemTest, EverySpellingOfAFolderSharesOneCopy) {
+  for (const char* name : {"SUB/INC.PAS", "sub/./INC.PAS", "./Sub/../SUB/INC.PAS",
+                           "Sub/././/inc.PAS", "SUB/../sub/INC.pas"}) {
+    EXPECT_EQ(ReadWhole(*files_.OpenRead(name)), "{ include }\n") << name;
+  }
+  EXPECT_EQ(files_.Folders().FoldersHeld(), 2u);  // the working folder and Sub
 }
 
 TEST_F(PosixFileSystemTest, OnlyRegularFilesAreOpenedAsInputs) {

@@ -11,7 +11,9 @@ namespace quillmark {
 
 /// A file the source stream reads: the main file or an include file.
 struct SourceFile {
-  std::string named;       ///< the name as the command line or the directive gave it
+  std::string named;       ///< the name as the command line or the directive gave it,
+                           ///< upper-cased: the name shown
+  std::string written;     ///< the name as typed, which the file is looked up by
   std::string found_name;  ///< its last component as the directory search finds it on disk,
                            ///< else as named
   std::optional<DateTimeRecord> modified;  ///< when the directory search found it

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The user's files are never opened by mistake: devices and FIFOs named in the source are
-# never opened.
+# The user's files are never misnamed or opened by mistake: a name too long for a setting
+# is refused, not cut to another file's name; the name as typed wins over its twins in
+# other case; devices named in the source are never opened; names that exist as typed read
+# no folder, and a folder read under many spellings is held once.
 # Usage: file_safety_test.sh <quillmark binary>
 set -uo pipefail
 
@@ -20,7 +22,83 @@ run() { # arguments...: the run's exit code in rc, its output in .out and .err
   rc=$?
 }
 have_strace() { command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null; }
+# strace with a sanitizer build's leak check off, which cannot run under ptrace.
+traced() { ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace "$@"; }
 
+printf 'program small;\nvar x: integer;\nbegin x := 1 end.\n' >small.pas
+printf 'an old listing\r\n\f' >old.lst
+
+# ---- names too long are refused, not cut ----------------------------------------------------
+# Cut to 255 characters, the long names below would name the decoy.
+folder=$(printf 'd%.0s' $(seq 1 250))
+mkdir -p "$folder/decoextra"
+printf 'program decoy;\nbegin end.\n' >"$folder/deco"
+printf 'program decoy;\nbegin end.\n' >"$folder/deco.PAS"
+printf 'program real;\nbegin end.\n' >"$folder/decoextra/real.pas"
+row="long main name"
+run "$folder/decoextra/real.pas" -
+[ "$rc" = 1 ] || fail "exit code $rc, expected 1"
+grep -q decoy .out && fail "the decoy was listed"
+grep -q "File not known" .err || fail "stderr: $(cat .err)"
+row="long include name"
+printf 'program m;\n{$I %s}\nbegin end.\n' "$folder/decoextra/real" >long_include.pas
+run long_include.pas - /I
+[ "$rc" = 0 ] || fail "exit code $rc: $(cat .err)"
+grep -q "Include file not found" .out || fail "the long include name was not refused"
+grep -qi "decoy" .out && fail "the decoy was listed"
+
+# ---- the name as typed comes first ----------------------------------------------------------
+row="twin main files"
+mkdir twins && cd twins || exit 1
+printf 'program lower;\n{$I inc.pas}\nbegin end.\n' >prog.pas
+printf 'program upper;\nbegin end.\n' >PROG.PAS
+printf 'procedure lowerinc;\n' >inc.pas
+printf 'procedure upperinc;\n' >INC.PAS
+run prog.pas - /I
+grep -q "program lower" .out || fail "prog.pas did not list prog.pas"
+grep -q "procedure lowerinc" .out || fail "{\$I inc.pas} did not list inc.pas"
+run PROG.PAS -
+grep -q "program upper" .out || fail "PROG.PAS did not list PROG.PAS"
+row="twin listings"
+echo lower >out.lst
+echo upper >OUT.LST
+run prog.pas out.lst
+[ "$rc" = 0 ] || fail "exit code $rc: $(cat .err)"
+grep -q "program lower" out.lst || fail "out.lst was not the listing"
+[ "$(cat OUT.LST)" = upper ] || fail "OUT.LST was overwritten"
+cd .. || exit 1
+
+row="folder that can be searched but not read"
+# Run as a user other than the folder's owner: root runs it as nobody.
+runner=(none)
+if [ "$(id -u)" = 0 ]; then
+  runner=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  chmod 755 "$work"
+  "${runner[@]}" true 2>/dev/null && "${runner[@]}" test -x "$binary" || runner=(none)
+fi
+if [ "${runner[*]}" = none ]; then
+  echo "skip [$row]: needs root, to run as nobody below a folder of root's"
+else
+  mkdir -p home/src
+  cp small.pas home/src/prog.pas
+  printf 'program p;\n{$I home/src/part.inc}\nbegin end.\n' >home/src/main.pas
+  echo 'procedure part;' >home/src/part.inc
+  chmod 755 home/src
+  # The folder belongs to someone else, as another user's home folder does; what is below
+  # belongs to the user of the run.
+  chown -R 65534:65534 home/src
+  chmod 711 home
+  for name in home/src/prog.pas home/src/main.pas; do
+    "${runner[@]}" "$binary" "$name" - /I >.out 2>.err </dev/null
+    rc=$?
+    [ "$rc" = 0 ] || fail "$name: exit code $rc: $(cat .err)"
+  done
+  grep -q "procedure part" .out || fail "the include file below the folder was not listed"
+  "${runner[@]}" "$binary" home/src/prog.pas home/src/prog.lst >.out 2>.err </dev/null ||
+    fail "the listing below the folder: $(cat .err)"
+  [ -s home/src/prog.lst ] || fail "no listing below the folder"
+  chmod 755 home
+fi
 
 # ---- what strace shows ----------------------------------------------------------------------
 row="devices named in the source"
@@ -29,10 +107,54 @@ if ! have_strace; then
 else
   mkfifo fifo.inc
   printf 'program p;\n{$I /dev/./ptmx}\n{$I /dev/./tty}\n{$I fifo.inc}\nbegin end.\n' >devices.pas
-  strace -f -o trace.txt -e trace=open,openat,openat2 "$binary" devices.pas - /I >.out 2>.err \
+  traced -f -o trace.txt -e trace=open,openat,openat2 "$binary" devices.pas - /I >.out 2>.err \
     </dev/null
   grep -E 'ptmx|/tty|fifo' trace.txt && fail "a device or FIFO was opened"
   [ "$(grep -c "Include file not found" .out)" = 3 ] || fail "listing: $(cat .out)"
+fi
+
+row="3-line run beside 100,000 files"
+if ! have_strace; then
+  echo "skip [$row]: strace cannot run here"
+else
+  mkdir crowd
+  (cd crowd && python3 -c '
+for n in range(100000):
+    open("f%06d.pas" % n, "w").close()')
+  cp small.pas crowd/small.pas
+  cp old.lst crowd/small.lst
+  for listing in - small.lst; do
+    (cd crowd && traced -f -o ../trace.txt -e trace=getdents64,getdents "$binary" small.pas \
+      "$listing" >/dev/null 2>../.err </dev/null) || fail "$listing: the run failed: $(cat .err)"
+    reads=$(grep -c getdents trace.txt)
+    [ "$reads" = 0 ] || fail "listing $listing: $reads folder reads"
+  done
+  rm -rf crowd
+fi
+
+# ---- one copy of a folder whatever its spelling ---------------------------------------------
+row="a folder under many spellings"
+mkdir big
+(cd big && python3 -c '
+for n in range(20000):
+    open("file%05d.pas" % n, "w").close()
+open("inc.pas", "w").write("{ the include }\n")')
+# 3,000 spellings of big/ made of "./" and "../big/": every one reads the folder.
+python3 -c '
+print("program many;")
+for n in range(3000):
+    spelling = "".join("./" if n >> bit & 1 else "../big/" for bit in range(12))
+    print("{$I big/%sINC.PAS}" % spelling)
+print("begin end.")' >many.pas
+if /usr/bin/time -f '%M' -o rss.txt timeout 120 "$binary" many.pas NUL /I >.out 2>.err; then
+  rss_kb=$(tail -1 rss.txt)
+  echo "memory: 3,000 spellings of a folder of 20,000 files: max RSS ${rss_kb} KB"
+  grep -qx "6002 lines read from input file." .out || fail "lines read: $(cat .out)"
+  if ! ldd "$binary" 2>/dev/null | grep -q asan && [ "$rss_kb" -gt 102400 ]; then
+    fail "max RSS ${rss_kb} KB"
+  fi
+else
+  fail "the run failed: $(cat .err)"
 fi
 
 if [ "$failures" != 0 ]; then
