@@ -13,6 +13,7 @@
 #include "base/path_names.h"
 #include "platform/device_names.h"
 #include "platform/fd_streams.h"
+#include "platform/listing_file.h"
 #include "platform/local_time.h"
 #include "platform/null_device.h"
 #include "platform/program_exit.h"
@@ -147,11 +148,8 @@ std::unique_ptr<ByteSink> PosixFileSystem::CreateListing(std::string_view name) 
       break;
   }
   std::string path = Resolve(name, true);
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  // The new entry must be seen by later lookups.
-  folders_.Clear();
-  if (fd < 0) return nullptr;
-  return MakeFdSink(fd, path, true);
+  // Later lookups must see the listing once it has taken its place.
+  return OpenListingFile(path, [this] { folders_.Clear(); });
 }
 
 bool PosixFileSystem::SameFile(std::string_view first, std::string_view second) {

@@ -33,8 +33,8 @@ class PosixFileSystem final : public FileSystem {
   const FolderCache& Folders() const { return folders_; }
 
  private:
-  // Filled as folders are searched without regard to case; emptied when the run creates a
-  // file, so that later lookups see it.
+  // Filled as folders are searched without regard to case; emptied when the run's listing
+  // appears, so that later lookups see it.
   const UpperTable& upper_;
   mutable FolderCache folders_{upper_};
 };

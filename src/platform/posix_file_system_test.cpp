@@ -205,10 +205,12 @@ TEST_F(PosixFileSystemTest, CreateListingWritesTheResolvedFile) {
 }
 
 TEST_F(PosixFileSystemTest, LookupsSeeTheListingTheRunCreated) {
-  // Directories are read once; creating the listing must not leave that view stale.
+  // Directories are read once; the listing taking its place must not leave that view stale.
   EXPECT_FALSE(files_.FileExists("LATE.LST"));
   EXPECT_FALSE(files_.FileExists("SUB/LATE.LST"));
-  ASSERT_NE(files_.CreateListing("SUB/LATE.LST"), nullptr);
+  auto sink = files_.CreateListing("SUB/LATE.LST");
+  ASSERT_NE(sink, nullptr);
+  sink->Close();
   EXPECT_TRUE(files_.FileExists("SUB/LATE.LST"));
   EXPECT_EQ(files_.Resolve("sub/Late.Lst"), "Sub/late.lst");
   EXPECT_FALSE(files_.FileExists("LATE.LST"));

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The user's files are never misnamed or opened by mistake: a name too long for a setting
-# is refused, not cut to another file's name; the name as typed wins over its twins in
-# other case; devices named in the source are never opened; names that exist as typed read
-# no folder, and a folder read under many spellings is held once.
+# The user's files are never lost, misnamed or opened by mistake: a run that fails or is
+# stopped leaves the old listing byte for byte and no stray file; a name too long for a
+# setting is refused, not cut to another file's name; the name as typed wins over its
+# twins in other case; devices named in the source are never opened; names that exist as
+# typed read no folder, and a folder read under many spellings is held once.
 # Usage: file_safety_test.sh <quillmark binary>
 set -uo pipefail
 
@@ -21,12 +22,68 @@ run() { # arguments...: the run's exit code in rc, its output in .out and .err
   "$binary" "$@" >.out 2>.err </dev/null
   rc=$?
 }
+strays() { find . -name '.quillmark-*' | head -3; }
 have_strace() { command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null; }
 # strace with a sanitizer build's leak check off, which cannot run under ptrace.
 traced() { ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace "$@"; }
 
 printf 'program small;\nvar x: integer;\nbegin x := 1 end.\n' >small.pas
+python3 -c '
+import sys
+sys.stdout.write("".join("  total := total + count%d; { line %d }\n" % (n % 7, n)
+                         for n in range(1500000)))' >big.pas
 printf 'an old listing\r\n\f' >old.lst
+
+# ---- a stopped run leaves the old listing --------------------------------------------------
+# Job control, so that the run in the background does not ignore SIGINT.
+set -m
+for signal in TERM INT HUP; do
+  row="SIG$signal mid-run"
+  cp old.lst out.lst
+  "$binary" big.pas out.lst >/dev/null 2>.err </dev/null &
+  pid=$!
+  # Wait until the new listing is being written, then stop the run.
+  for _ in $(seq 1 1000); do
+    [ -n "$(find . -name '.quillmark-*' -size +100k)" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.01
+  done
+  kill -"$signal" "$pid" 2>/dev/null || fail "the run ended before the signal"
+  wait "$pid" 2>/dev/null
+  rc=$?
+  [ "$rc" -gt 128 ] || fail "exit code $rc, expected death by the signal"
+  cmp -s old.lst out.lst || fail "the old listing changed"
+  [ -z "$(strays)" ] || fail "stray files: $(strays)"
+done
+set +m
+
+# ---- a failed read leaves the old listing ---------------------------------------------------
+# Reading a process's memory at address 0 fails with EIO: a regular file whose read fails.
+row="read error mid-run"
+if ! grep -q 'Input/output error' <<<"$(dd if=/proc/self/mem bs=1 count=1 2>&1 >/dev/null)"; then
+  echo "skip [$row]: reading /proc/self/mem does not fail here"
+else
+  head -20000 big.pas >broken.pas
+  echo '{$I /proc/self/./mem}' >>broken.pas
+  cp old.lst out.lst
+  run broken.pas out.lst /I
+  [ "$rc" = 2 ] || fail "exit code $rc, expected 2"
+  [ "$(cat .err)" = "Cannot read /proc/self/./mem: Input/output error" ] ||
+    fail "stderr: $(cat .err)"
+  cmp -s old.lst out.lst || fail "the old listing changed"
+  [ -z "$(strays)" ] || fail "stray files: $(strays)"
+  rm -f out.lst
+  run broken.pas out.lst /I
+  [ ! -e out.lst ] || fail "a listing was made by a failed run"
+fi
+
+row="the memory stop finishes the listing"
+cp old.lst out.lst
+QUILLMARK_MEMORY=2000 run big.pas out.lst /L:OFF
+[ "$rc" = 1 ] || fail "exit code $rc, expected 1"
+grep -q "Symbol Table Overflow" .err .out || fail "no overflow message: $(cat .err)"
+cmp -s old.lst out.lst && fail "the listing of the memory stop was not put in place"
+[ -z "$(strays)" ] || fail "stray files: $(strays)"
 
 # ---- names too long are refused, not cut ----------------------------------------------------
 # Cut to 255 characters, the long names below would name the decoy.
