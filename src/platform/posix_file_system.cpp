@@ -143,7 +143,7 @@ std::unique_ptr<ByteSink> PosixFileSystem::CreateListing(std::string_view name) 
     case ListingTarget::kStandardOutput:
       return MakeFdSink(STDOUT_FILENO, "standard output", false);
     case ListingTarget::kPrinter:
-      return MakeSpoolerSink();
+      return MakeSpoolerSink(&print_job_cancelled_);
     case ListingTarget::kFile:
       break;
   }

@@ -29,6 +29,8 @@ class PosixFileSystem final : public FileSystem {
   /// to case. A last component that matches no entry keeps its spelling; when `for_create`, it
   /// is the spelling that the settings upper-case, in lower case.
   std::string Resolve(std::string_view name, bool for_create = false) const;
+  /// True when a run's print job was given up: its spooler was stopped before it printed.
+  bool PrintJobCancelled() const { return print_job_cancelled_; }
   /// The folder entries held for lookups without regard to case.
   const FolderCache& Folders() const { return folders_; }
 
@@ -37,6 +39,7 @@ class PosixFileSystem final : public FileSystem {
   // appears, so that later lookups see it.
   const UpperTable& upper_;
   mutable FolderCache folders_{upper_};
+  bool print_job_cancelled_ = false;
 };
 
 }  // namespace quillmark
