@@ -115,7 +115,8 @@ int RunQuillmark(RunServices& services) {
   }
 
   // The listing and the console follow the reading; the listing is told first.
-  ListingLines lines(pages, LineLayout{run.numbers_on, run.line_width, run.left_margin});
+  ListingLines lines(
+      pages, LineLayout{run.numbers_on, run.line_width, run.left_margin, services.locale.utf8});
   SourceListing source_listing(pages, lines, country, run.list_on);
   ConsoleProgress progress(console, !run.list_on);
   source.AddListener(source_listing);
