@@ -1,5 +1,7 @@
 #include "listing/utf8_columns.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -121,17 +123,31 @@ bool InTable(const Range (&table)[N], char32_t code) {
 bool IsAscii(std::string_view text) {
   const char* data = text.data();
   size_t size = text.size();
-  size_t i = 0;
-  // Eight bytes a step: any of them with its high bit set ends the test.
-  for (; i + 8 <= size; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, data + i, 8);
-    if (word & 0x8080808080808080u) return false;
+  // Sixteen bytes a step, the last block overlapping the one before: any byte with its high
+  // bit set ends the test. Shorter texts take two overlapping words.
+  if (size >= 16) {
+    __m128i high = _mm_setzero_si128();
+    for (size_t i = 0; i + 16 <= size; i += 16) {
+      high = _mm_or_si128(high, _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i)));
+    }
+    high = _mm_or_si128(high, _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + size - 16)));
+    return _mm_movemask_epi8(high) == 0;
   }
-  for (; i < size; ++i) {
-    if (static_cast<unsigned char>(data[i]) >= 0x80) return false;
+  if (size >= 8) {
+    uint64_t first, last;
+    std::memcpy(&first, data, 8);
+    std::memcpy(&last, data + size - 8, 8);
+    return ((first | last) & 0x8080808080808080u) == 0;
   }
-  return true;
+  if (size >= 4) {
+    uint32_t first, last;
+    std::memcpy(&first, data, 4);
+    std::memcpy(&last, data + size - 4, 4);
+    return ((first | last) & 0x80808080u) == 0;
+  }
+  unsigned char any = 0;
+  for (size_t i = 0; i < size; ++i) any |= static_cast<unsigned char>(data[i]);
+  return any < 0x80;
 }
 
 bool IsValidUtf8(std::string_view text) {

@@ -19,13 +19,15 @@ TEST(Utf8ColumnsTest, TellsWellFormedUtf8) {
   }
 }
 
-TEST(Utf8ColumnsTest, AsciiIsTestedEightBytesAStep) {
-  EXPECT_TRUE(IsAscii(""));
-  EXPECT_TRUE(IsAscii("seventeen letters"));
-  for (size_t at = 0; at < 17; ++at) {
-    std::string text(17, 'a');
-    text[at] = '\xC3';
-    EXPECT_FALSE(IsAscii(text)) << at;
+TEST(Utf8ColumnsTest, AsciiIsTestedInBlocksAndTheRest) {
+  // Every length up to three blocks, with one high byte at every place.
+  for (size_t length = 0; length <= 48; ++length) {
+    EXPECT_TRUE(IsAscii(std::string(length, 'a'))) << length;
+    for (size_t at = 0; at < length; ++at) {
+      std::string text(length, 'a');
+      text[at] = '\xC3';
+      EXPECT_FALSE(IsAscii(text)) << length << " " << at;
+    }
   }
 }
 
