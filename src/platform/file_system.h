@@ -32,7 +32,9 @@ class FileSystem {
   virtual std::optional<DirEntry> FindFirst(std::string_view name) = 0;
   /// Opens an existing file for reading; a failure throws IoFailure.
   virtual std::unique_ptr<ByteSource> OpenRead(std::string_view name) = 0;
-  /// Creates or empties the listing destination; nullptr when it cannot be opened.
+  /// Opens the listing destination; nullptr when it cannot be opened. A file takes the
+  /// destination's place only when the sink is closed: dropped unclosed, the sink leaves the
+  /// destination as it was, and a print job is cancelled.
   virtual std::unique_ptr<ByteSink> CreateListing(std::string_view name) = 0;
   /// Which kind of destination the name designates.
   virtual ListingTarget ClassifyListing(std::string_view name) = 0;

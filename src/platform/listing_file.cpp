@@ -64,6 +64,15 @@ class EndingSignalsHeld {
   sigset_t previous_;
 };
 
+/// Lets the system drop the pages it holds of the old listing, which the new one replaces:
+/// then writing the new one can reuse that memory instead of taking more.
+void DropCachedPages(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return;
+  posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  close(fd);
+}
+
 [[noreturn]] void Fail(const char* action, const std::string& name, int error) {
   throw IoFailure{std::string(action) + " " + name + ": " + strerror(error), kExitIoError};
 }
@@ -141,6 +150,7 @@ std::unique_ptr<ByteSink> OpenListingFile(const std::string& path,
     }
     // A write-protected listing stays protected, as when it was written in place.
     if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return nullptr;
+    DropCachedPages(target);
   }
 
   int folder_fd = open(FolderOf(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);

@@ -45,6 +45,13 @@ bool IsReadableKind(const struct stat& info) { return S_ISREG(info.st_mode) || I
 }  // namespace
 
 std::string PosixFileSystem::Resolve(std::string_view name, bool for_create) const {
+  bool missing;
+  return ResolveFound(name, for_create, missing);
+}
+
+std::string PosixFileSystem::ResolveFound(std::string_view name, bool for_create,
+                                          bool& missing) const {
+  missing = false;
   std::string path(name);
   std::replace(path.begin(), path.end(), '\\', '/');
   if (path.empty()) return path;
@@ -70,6 +77,7 @@ std::string PosixFileSystem::Resolve(std::string_view name, bool for_create) con
         }
       }
     }
+    if (last) missing = found == FolderCache::Found::kMissing;
     if (found == FolderCache::Found::kOther) {
       resolved += match;
     } else if (found != FolderCache::Found::kExact && last && for_create) {
@@ -91,7 +99,10 @@ bool PosixFileSystem::FileExists(std::string_view name) {
   ListingTarget device = DeviceTarget(name, upper_);
   if (device == ListingTarget::kNull) return true;
   if (device != ListingTarget::kFile) return false;
-  std::string path = Resolve(name);
+  bool missing;
+  std::string path = ResolveFound(name, false, missing);
+  // The folder was read and has no such entry: no need to ask the system again.
+  if (missing) return false;
   // Only a regular file or the null device is opened: opening some devices does things.
   struct stat info;
   if (stat(path.c_str(), &info) != 0 || !IsReadableKind(info)) return false;

@@ -35,9 +35,12 @@ class PosixFileSystem final : public FileSystem {
   const FolderCache& Folders() const { return folders_; }
 
  private:
+  /// Resolve, telling also whether the last component is known to match no entry.
+  std::string ResolveFound(std::string_view name, bool for_create, bool& missing) const;
+
+  const UpperTable& upper_;
   // Filled as folders are searched without regard to case; emptied when the run's listing
   // appears, so that later lookups see it.
-  const UpperTable& upper_;
   mutable FolderCache folders_{upper_};
   bool print_job_cancelled_ = false;
 };
