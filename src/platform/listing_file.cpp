@@ -3,7 +3,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <signal.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,26 +42,6 @@ std::string FollowLinks(std::string path) {
   }
   return "";
 }
-
-/// Keeps the signals that end the process waiting while a new file is made and armed, so
-/// that none comes between and leaves the file behind.
-class EndingSignalsHeld {
- public:
-  EndingSignalsHeld() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ}) {
-      sigaddset(&held, signal_number);
-    }
-    sigprocmask(SIG_BLOCK, &held, &previous_);
-  }
-  ~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
-
- private:
-  sigset_t previous_;
-};
 
 /// Lets the system drop the pages it holds of the old listing, which the new one replaces:
 /// then writing the new one can reuse that memory instead of taking more.
@@ -155,7 +134,7 @@ std::unique_ptr<ByteSink> OpenListingFile(const std::string& path,
 
   int folder_fd = open(FolderOf(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (folder_fd < 0) return nullptr;
-  EndingSignalsHeld held;
+  SignalCleanup::EndingSignalsHeld held;
   std::string temp_name;
   int fd = -1;
   for (int attempt = 0; attempt < kTempNameTries && fd < 0; ++attempt) {

@@ -94,4 +94,15 @@ void SignalCleanup::DisarmKill() {
   UninstallWhenIdle();
 }
 
+SignalCleanup::EndingSignalsHeld::EndingSignalsHeld() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int signal_number : kEndingSignals) sigaddset(&held, signal_number);
+  sigprocmask(SIG_BLOCK, &held, &previous_);
+}
+
+SignalCleanup::EndingSignalsHeld::~EndingSignalsHeld() {
+  sigprocmask(SIG_SETMASK, &previous_, nullptr);
+}
+
 }  // namespace quillmark

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <signal.h>
+
 namespace quillmark {
 
 /// What a signal that ends the process (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ) must undo
@@ -16,6 +18,19 @@ class SignalCleanup {
   /// Kills the process `pid` when such a signal comes.
   static void ArmKill(int pid);
   static void DisarmKill();
+
+  /// Keeps those signals waiting while it lives, so that none comes between making a file
+  /// and arming its removal.
+  class EndingSignalsHeld {
+   public:
+    EndingSignalsHeld();
+    ~EndingSignalsHeld();
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+   private:
+    sigset_t previous_;
+  };
 };
 
 }  // namespace quillmark
