@@ -34,6 +34,17 @@ int64_t ListingLines::BreakLine(bool indent) {
   return column;
 }
 
+int64_t ListingLines::Tab(int64_t column, int& tab_counter) {
+  column += tab_counter;
+  if (column > layout_.line_width) {
+    column = BreakLine(false);
+  } else {
+    pages_.Out().Spaces(tab_counter);
+  }
+  tab_counter = kTabStop;
+  return column;
+}
+
 void ListingLines::ListLine(int64_t number, std::string_view text) {
   OutputFile& out = pages_.Out();
   pages_.CountPageLine();
@@ -58,13 +69,7 @@ void ListingLines::ListLine(int64_t number, std::string_view text) {
   const size_t length = text.size();
   while (index < length) {
     if (data[index] == '\t') {
-      column += tab_counter;
-      if (column > width) {
-        column = BreakLine(false);
-      } else {
-        out.Spaces(tab_counter);
-      }
-      tab_counter = kTabStop;
+      column = Tab(column, tab_counter);
       ++index;
       continue;
     }
@@ -106,13 +111,7 @@ void ListingLines::ListCharacters(std::string_view text, int64_t column) {
   while (index < text.size()) {
     unsigned char lead = static_cast<unsigned char>(text[index]);
     if (lead == '\t') {
-      column += tab_counter;
-      if (column > width) {
-        column = BreakLine(false);
-      } else {
-        out.Spaces(tab_counter);
-      }
-      tab_counter = kTabStop;
+      column = Tab(column, tab_counter);
       ++index;
       continue;
     }

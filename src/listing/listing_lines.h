@@ -30,6 +30,9 @@ class ListingLines {
  private:
   /// Ends the physical line and starts a continuation; returns the new column counter.
   int64_t BreakLine(bool indent);
+  /// A tab: blanks up to the next stop, or a break without margin where the stop is past
+  /// the width, which uses the tab up. Returns the new column counter.
+  int64_t Tab(int64_t column, int& tab_counter);
   /// Lists the text after the number field, a character at a time in display columns.
   void ListCharacters(std::string_view text, int64_t column);
 
