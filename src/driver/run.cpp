@@ -39,6 +39,18 @@ bool IsHelpRequest(const std::vector<std::string>& arguments) {
   return first == "?" || first == "--help" || first == "-h";
 }
 
+/// The source stream of the main file; a main file that the listing is written to (standard
+/// output that is a file, say) stops the run.
+SourceStream OpenMainFile(SourceStreamContext context, const OptionEntry& main_row,
+                          Console& console) {
+  try {
+    return SourceStream(context, main_row.text_value, main_row.typed_value);
+  } catch (const InputIsOutput&) {
+    console.Error("Output File Error");
+    Fatal(console, InputIsOutputMessage("main file", main_row.text_value));
+  }
+}
+
 }  // namespace
 
 int RunQuillmark(RunServices& services) {
@@ -87,15 +99,13 @@ int RunQuillmark(RunServices& services) {
   if (input_name.size() > kSettingTextCapacity || !files.FileExists(input_name)) {
     Fatal(console, "Input File Error");
   }
-  SourceStream source(SourceStreamContext{files, upper, run.include_on}, main_row.text_value,
-                      input_name);
 
   const OptionEntry& listing_row = tables.parameters[kListingRow];
   const std::string& listing_name = listing_row.typed_value;
   if (listing_name.size() > kSettingTextCapacity) Fatal(console, "Output File Error");
   ListingTarget target = files.ClassifyListing(listing_name);
   if (target == ListingTarget::kFile && files.SameFile(input_name, listing_name)) {
-    // Creating the listing would empty the source before it is read.
+    // Said before anything is written: the listing would take the source's place.
     console.Error("Output File Error");
     Fatal(console, "The listing would overwrite the main file: " + listing_row.text_value);
   }
@@ -103,6 +113,9 @@ int RunQuillmark(RunServices& services) {
   if (!sink) Fatal(console, "Output File Error");
   if (target == ListingTarget::kStandardOutput) console.MoveOrdinaryToErrorStream();
   OutputFile listing(std::move(sink));
+  // Opened once the listing is, so that it cannot be a file the listing is written to.
+  SourceStream source =
+      OpenMainFile(SourceStreamContext{files, upper, run.include_on}, main_row, console);
 
   CountryInfo country = InitCountryInfo(services.locale);
   ListingPages pages(listing, run.page_length, run.line_width);

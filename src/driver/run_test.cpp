@@ -118,6 +118,65 @@ INSTANTIATE_TEST_SUITE_P(
                     "Cannot read PART.PAS: Input/output error"}),
     [](const testing::TestParamInfo<TroubleCase>& param) { return param.param.label; });
 
+struct OutputCase {
+  const char* label;
+  std::vector<std::string> arguments;
+  const char* standard_output_file;  // what standard output is, when it is a file
+  std::vector<std::string> errors;
+};
+
+class InputIsOutputTest : public testing::TestWithParam<OutputCase> {};
+
+// No input is read while the listing is written to it: the run stops before it reads on.
+TEST_P(InputIsOutputTest, StopsTheRunNamingTheFile) {
+  const OutputCase& c = GetParam();
+  MemoryFileSystem files;
+  files.AddFile("MAIN.PAS", "program main;\n{$I PART}\nbegin end.\n");
+  files.AddFile("PART.PAS", "procedure part; begin end;\n");
+  if (c.standard_output_file) files.SetStandardOutputFile(c.standard_output_file);
+  ProcessInfo process{c.arguments, {}, "/usr/bin/quillmark"};
+  UpperTable upper;
+  LocaleFacts locale;
+  RecordingConsole console;
+  FixedClock clock;
+  RunServices services{files, console, clock, process, upper, locale, nullptr};
+  try {
+    RunQuillmark(services);
+    ADD_FAILURE() << "the run read its own listing";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.code, kExitFault);
+  }
+  EXPECT_EQ(console.errors, c.errors);
+  EXPECT_EQ(console.written.find("lines read from input file"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, InputIsOutputTest,
+    testing::Values(OutputCase{"IncludeIsTheListing",
+                               {"MAIN.PAS", "part.pas", "/I"},
+                               nullptr,
+                               {"Output File Error",
+                                "The listing would be written into the include file: "
+                                "PART.PAS"}},
+                    OutputCase{"MainIsStandardOutput",
+                               {"MAIN.PAS", "-"},
+                               "main.pas",
+                               {"Output File Error",
+                                "The listing would be written into the main file: "
+                                "MAIN.PAS"}},
+                    OutputCase{"IncludeIsStandardOutput",
+                               {"MAIN.PAS", "CON", "/I"},
+                               "PART.PAS",
+                               {"Output File Error",
+                                "The listing would be written into the include file: "
+                                "PART.PAS"}},
+                    OutputCase{"MainIsTheListing",
+                               {"MAIN.PAS", "main.pas"},
+                               nullptr,
+                               {"Output File Error",
+                                "The listing would overwrite the main file: MAIN.PAS"}}),
+    [](const testing::TestParamInfo<OutputCase>& param) { return param.param.label; });
+
 // The help pages are looked for in the folder that HELPDIR names, and only HELPDIR names it.
 TEST(RunHelpTest, HelpDirComesFromTheEnvironment) {
   struct HelpCase {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/fd_streams.h"
+#include "platform/posix_paths.h"
 #include "platform/program_exit.h"
 #include "platform/signal_cleanup.h"
 
@@ -16,17 +17,6 @@ namespace {
 
 constexpr int kMaxLinkHops = 40;  // as the system allows when it follows links itself
 constexpr int kTempNameTries = 100;
-
-std::string FolderOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string LastPart(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 /// The path a chain of symbolic links ends at, which need not exist; "" when the chain
 /// cannot be followed.
@@ -38,7 +28,7 @@ std::string FollowLinks(std::string path) {
     ssize_t length = readlink(path.c_str(), target, sizeof target);
     if (length <= 0 || static_cast<size_t>(length) == sizeof target) return "";
     std::string next(target, static_cast<size_t>(length));
-    path = next.front() == '/' ? next : FolderOf(path) + "/" + next;
+    path = next.front() == '/' ? next : PosixFolderOf(path) + "/" + next;
   }
   return "";
 }
@@ -101,22 +91,28 @@ class ReplacingSink final : public ByteSink {
   bool replaced_ = false;
 };
 
-std::unique_ptr<ByteSink> OpenDirectly(const std::string& path) {
+std::unique_ptr<ByteSink> OpenDirectly(const std::string& path, OutputIdentities& outputs) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) return nullptr;
+  // A device or a FIFO is never an input; a file written in place must not become one.
+  struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    outputs.AddFile(info);
+    outputs.AddPath(path);
+  }
   return MakeFdSink(fd, path, true);
 }
 
 }  // namespace
 
-std::unique_ptr<ByteSink> OpenListingFile(const std::string& path,
+std::unique_ptr<ByteSink> OpenListingFile(const std::string& path, OutputIdentities& outputs,
                                           std::function<void()> on_replaced) {
   struct stat info;
   bool exists = stat(path.c_str(), &info) == 0;
   if (!exists && errno != ENOENT) return nullptr;
   if (exists && S_ISDIR(info.st_mode)) return nullptr;
   // A device or a FIFO is a stream, not a file to replace.
-  if (exists && !S_ISREG(info.st_mode)) return OpenDirectly(path);
+  if (exists && !S_ISREG(info.st_mode)) return OpenDirectly(path, outputs);
 
   std::string target = FollowLinks(path);
   if (target.empty()) return nullptr;
@@ -125,14 +121,14 @@ std::unique_ptr<ByteSink> OpenListingFile(const std::string& path,
     // The chain must end at that very file; a link of /proc to a deleted file does not.
     if (stat(target.c_str(), &target_info) != 0 || target_info.st_dev != info.st_dev ||
         target_info.st_ino != info.st_ino) {
-      return OpenDirectly(path);
+      return OpenDirectly(path, outputs);
     }
     // A write-protected listing stays protected, as when it was written in place.
     if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return nullptr;
     DropCachedPages(target);
   }
 
-  int folder_fd = open(FolderOf(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  int folder_fd = open(PosixFolderOf(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (folder_fd < 0) return nullptr;
   SignalCleanup::EndingSignalsHeld held;
   std::string temp_name;
@@ -155,7 +151,12 @@ std::unique_ptr<ByteSink> OpenListingFile(const std::string& path,
     fchmod(fd, info.st_mode & 07777);
   }
   SignalCleanup::ArmRemoval(folder_fd, temp_name.c_str());
-  return std::make_unique<ReplacingSink>(fd, folder_fd, std::move(temp_name), LastPart(target),
+  // Neither the old listing nor the new one may be read as an input.
+  if (exists) outputs.AddFile(info);
+  outputs.AddOpenFile(fd);
+  outputs.AddPath(target);
+  outputs.AddPath(PosixFolderOf(target) + "/" + temp_name);
+  return std::make_unique<ReplacingSink>(fd, folder_fd, std::move(temp_name), PosixLastPart(target),
                                          path, std::move(on_replaced));
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/byte_stream.h"
+#include "platform/output_identities.h"
 
 namespace quillmark {
 
@@ -14,8 +15,9 @@ namespace quillmark {
 /// and so does a signal that ends the process. The destination keeps its permission bits;
 /// a symbolic link is replaced at the file it names. Devices and FIFOs are written directly.
 /// An existing file that may not be written is refused. nullptr when it cannot be opened.
-/// `on_replaced` runs once the listing has taken the destination's place.
-std::unique_ptr<ByteSink> OpenListingFile(const std::string& path,
+/// The files written are added to `outputs`. `on_replaced` runs once the listing has taken the
+/// destination's place.
+std::unique_ptr<ByteSink> OpenListingFile(const std::string& path, OutputIdentities& outputs,
                                           std::function<void()> on_replaced);
 
 }  // namespace quillmark

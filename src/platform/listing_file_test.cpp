@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix_paths.h"
+
 namespace quillmark {
 namespace {
 
@@ -48,12 +50,13 @@ class ListingFileTest : public testing::Test {
   }
 
   std::string dir_;
+  OutputIdentities outputs_;
 };
 
 TEST_F(ListingFileTest, TakesThePlaceOfTheOldFileOnlyWhenClosed) {
   Put("out.lst", "old listing");
   int replaced = 0;
-  auto sink = OpenListingFile(Path("out.lst"), [&] { ++replaced; });
+  auto sink = OpenListingFile(Path("out.lst"), outputs_, [&] { ++replaced; });
   ASSERT_NE(sink, nullptr);
   sink->Write("new listing", 11);
   EXPECT_EQ(Content("out.lst"), "old listing");
@@ -68,13 +71,13 @@ TEST_F(ListingFileTest, AListingDroppedUnclosedLeavesEverythingAsItWas) {
   Put("out.lst", "old listing");
   int replaced = 0;
   {
-    auto sink = OpenListingFile(Path("out.lst"), [&] { ++replaced; });
+    auto sink = OpenListingFile(Path("out.lst"), outputs_, [&] { ++replaced; });
     ASSERT_NE(sink, nullptr);
     sink->Write("half", 4);
   }
   EXPECT_EQ(Content("out.lst"), "old listing");
   {
-    auto sink = OpenListingFile(Path("new.lst"), [&] { ++replaced; });
+    auto sink = OpenListingFile(Path("new.lst"), outputs_, [&] { ++replaced; });
     ASSERT_NE(sink, nullptr);
     sink->Write("half", 4);
   }
@@ -85,14 +88,14 @@ TEST_F(ListingFileTest, AListingDroppedUnclosedLeavesEverythingAsItWas) {
 TEST_F(ListingFileTest, KeepsThePermissionBitsOfTheOldFile) {
   Put("shared.lst", "old");
   ASSERT_EQ(chmod(Path("shared.lst").c_str(), 0640), 0);
-  auto sink = OpenListingFile(Path("shared.lst"), nullptr);
+  auto sink = OpenListingFile(Path("shared.lst"), outputs_, nullptr);
   ASSERT_NE(sink, nullptr);
   sink->Close();
   EXPECT_EQ(Mode(Path("shared.lst")), 0640u);
 
   // A new file gets what the creation mask leaves of 0666.
   mode_t mask = umask(027);
-  sink = OpenListingFile(Path("fresh.lst"), nullptr);
+  sink = OpenListingFile(Path("fresh.lst"), outputs_, nullptr);
   ASSERT_NE(sink, nullptr);
   sink->Close();
   umask(mask);
@@ -106,7 +109,7 @@ TEST_F(ListingFileTest, ALinkIsReplacedAtTheFileItNames) {
   std::filesystem::create_symlink("link.lst", Path("chain.lst"));
   std::filesystem::create_symlink("real/new.lst", Path("dangling.lst"));
   for (const char* name : {"chain.lst", "dangling.lst"}) {
-    auto sink = OpenListingFile(Path(name), nullptr);
+    auto sink = OpenListingFile(Path(name), outputs_, nullptr);
     ASSERT_NE(sink, nullptr) << name;
     sink->Write(name, 3);
     sink->Close();
@@ -118,22 +121,46 @@ TEST_F(ListingFileTest, ALinkIsReplacedAtTheFileItNames) {
 }
 
 TEST_F(ListingFileTest, DevicesAreWrittenDirectlyAndFoldersRefused) {
-  auto sink = OpenListingFile("/dev/null", nullptr);
+  auto sink = OpenListingFile("/dev/null", outputs_, nullptr);
   ASSERT_NE(sink, nullptr);
+  EXPECT_FALSE(outputs_.HoldsPath("/dev/null")) << "a device is no input anyway";
   sink->Write("gone", 4);
   sink->Close();
   EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
-  EXPECT_EQ(OpenListingFile(dir_, nullptr), nullptr);
-  EXPECT_EQ(OpenListingFile(Path("none/out.lst"), nullptr), nullptr);
+  EXPECT_EQ(OpenListingFile(dir_, outputs_, nullptr), nullptr);
+  EXPECT_EQ(OpenListingFile(Path("none/out.lst"), outputs_, nullptr), nullptr);
 }
 
 TEST_F(ListingFileTest, AWriteProtectedListingStaysProtected) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   Put("kept.lst", "old");
   ASSERT_EQ(chmod(Path("kept.lst").c_str(), 0444), 0);
-  EXPECT_EQ(OpenListingFile(Path("kept.lst"), nullptr), nullptr);
+  EXPECT_EQ(OpenListingFile(Path("kept.lst"), outputs_, nullptr), nullptr);
   EXPECT_EQ(Content("kept.lst"), "old");
   EXPECT_EQ(Names(), std::vector<std::string>{"kept.lst"});
+}
+
+TEST_F(ListingFileTest, TheFilesWrittenAreNoInputs) {
+  Put("out.lst", "old");
+  Put("other.lst", "other");
+  struct stat old_file;
+  ASSERT_EQ(stat(Path("out.lst").c_str(), &old_file), 0);
+  auto sink = OpenListingFile(Path("out.lst"), outputs_, nullptr);
+  ASSERT_NE(sink, nullptr);
+  for (const std::string& name : Names()) {
+    struct stat info;
+    ASSERT_EQ(stat(Path(name).c_str(), &info), 0);
+    EXPECT_EQ(outputs_.HoldsFile(info), name != "other.lst") << name;
+  }
+  EXPECT_TRUE(outputs_.HoldsFile(old_file));
+  EXPECT_TRUE(outputs_.HoldsPath(dir_ + "/./out.lst"));
+  EXPECT_FALSE(outputs_.HoldsPath(Path("other.lst")));
+
+  // A listing not there yet is known by its path.
+  auto fresh = OpenListingFile(Path("fresh.lst"), outputs_, nullptr);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_TRUE(outputs_.HoldsPath(dir_ + "/../" + PosixLastPart(dir_) + "/fresh.lst"));
+  EXPECT_FALSE(outputs_.HoldsPath(Path("FRESH.LST")));
 }
 
 }  // namespace

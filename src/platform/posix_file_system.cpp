@@ -101,6 +101,8 @@ bool PosixFileSystem::FileExists(std::string_view name) {
   if (device != ListingTarget::kFile) return false;
   bool missing;
   std::string path = ResolveFound(name, false, missing);
+  // The listing counts as there before it takes its place, so that OpenRead refuses it.
+  if (outputs_.HoldsPath(path)) return true;
   // The folder was read and has no such entry: no need to ask the system again.
   if (missing) return false;
   // Only a regular file or the null device is opened: opening some devices does things.
@@ -124,6 +126,7 @@ std::optional<DirEntry> PosixFileSystem::FindFirst(std::string_view name) {
 std::unique_ptr<ByteSource> PosixFileSystem::OpenRead(std::string_view name) {
   if (DeviceTarget(name, upper_) == ListingTarget::kNull) return MakeEmptySource();
   std::string path = Resolve(name);
+  if (outputs_.HoldsPath(path)) throw InputIsOutput{path};
   struct stat info;
   if (stat(path.c_str(), &info) != 0) {
     throw IoFailure{"Cannot open " + path + ": " + strerror(errno), kExitIoError};
@@ -131,14 +134,20 @@ std::unique_ptr<ByteSource> PosixFileSystem::OpenRead(std::string_view name) {
   if (!IsReadableKind(info)) {
     throw IoFailure{"Cannot open " + path + ": Not a regular file", kExitIoError};
   }
+  if (outputs_.HoldsFile(info)) throw InputIsOutput{path};
   // Without waiting, in case the name came to mean a FIFO since it was tested.
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     throw IoFailure{"Cannot open " + path + ": " + strerror(errno), kExitIoError};
   }
+  // Asked again of the file opened, which the name may have come to mean since.
   if (fstat(fd, &info) != 0 || !IsReadableKind(info)) {
     close(fd);
     throw IoFailure{"Cannot open " + path + ": Not a regular file", kExitIoError};
+  }
+  if (outputs_.HoldsFile(info)) {
+    close(fd);
+    throw InputIsOutput{path};
   }
   return MakeFdSource(fd, path);
 }
@@ -152,6 +161,8 @@ std::unique_ptr<ByteSink> PosixFileSystem::CreateListing(std::string_view name) 
     case ListingTarget::kNull:
       return MakeNullSink();
     case ListingTarget::kStandardOutput:
+      // Standard output may be a file (">> m.pas"): then that file is no input.
+      outputs_.AddOpenFile(STDOUT_FILENO);
       return MakeFdSink(STDOUT_FILENO, "standard output", false);
     case ListingTarget::kPrinter:
       return MakeSpoolerSink(&print_job_cancelled_);
@@ -160,7 +171,7 @@ std::unique_ptr<ByteSink> PosixFileSystem::CreateListing(std::string_view name) 
   }
   std::string path = Resolve(name, true);
   // Later lookups must see the listing once it has taken its place.
-  return OpenListingFile(path, [this] { folders_.Clear(); });
+  return OpenListingFile(path, outputs_, [this] { folders_.Clear(); });
 }
 
 bool PosixFileSystem::SameFile(std::string_view first, std::string_view second) {

@@ -7,6 +7,7 @@
 #include "base/upper_table.h"
 #include "platform/file_system.h"
 #include "platform/folder_cache.h"
+#include "platform/output_identities.h"
 
 namespace quillmark {
 
@@ -43,6 +44,8 @@ class PosixFileSystem final : public FileSystem {
   // appears, so that later lookups see it.
   mutable FolderCache folders_{upper_};
   bool print_job_cancelled_ = false;
+  // What the listing is written to, known once it is opened.
+  OutputIdentities outputs_;
 };
 
 }  // namespace quillmark

@@ -204,6 +204,51 @@ TEST_F(PosixFileSystemTest, CreateListingWritesTheResolvedFile) {
   sink->Close();
 }
 
+TEST_F(PosixFileSystemTest, NoFileTheListingIsWrittenToIsAnInput) {
+  AddFile("out.lst", "old listing");
+  ASSERT_EQ(link("out.lst", "hard.lst"), 0);
+  std::filesystem::create_symlink("out.lst", "soft.lst");
+  auto sink = files_.CreateListing("OUT.LST");
+  ASSERT_NE(sink, nullptr);
+  std::string new_file;  // the new listing, beside the old one until it takes its place
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    if (entry.path().filename().string().starts_with(".quillmark-")) {
+      new_file = entry.path().filename().string();
+    }
+  }
+  ASSERT_FALSE(new_file.empty());
+  for (const std::string& name :
+       {std::string("out.lst"), std::string("OUT.LST"), std::string("./Sub/../out.lst"),
+        root_ + "/out.lst", std::string("hard.lst"), std::string("soft.lst"), new_file}) {
+    EXPECT_TRUE(files_.FileExists(name)) << name;
+    EXPECT_THROW(files_.OpenRead(name), InputIsOutput) << name;
+  }
+  EXPECT_EQ(ReadWhole(*files_.OpenRead("prog.pas")), "program p;\n");
+
+  // A listing that is not there yet is known by its path.
+  auto fresh = files_.CreateListing("SUB/NEW.LST");
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_TRUE(files_.FileExists("sub/./new.lst"));
+  EXPECT_THROW(files_.OpenRead("Sub/new.lst"), InputIsOutput);
+  EXPECT_FALSE(files_.FileExists("new.lst"));
+}
+
+TEST_F(PosixFileSystemTest, StandardOutputThatIsAFileIsNoInput) {
+  // As "quillmark prog.pas - >> prog.pas" runs: standard output appends to the main file.
+  int saved = dup(STDOUT_FILENO);
+  ASSERT_GE(saved, 0);
+  int fd = open("prog.pas", O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  dup2(fd, STDOUT_FILENO);
+  close(fd);
+  auto sink = files_.CreateListing("-");
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  ASSERT_NE(sink, nullptr);
+  EXPECT_THROW(files_.OpenRead("PROG.PAS"), InputIsOutput);
+  EXPECT_EQ(ReadWhole(*files_.OpenRead("Sub/Inc.pas")), "{ include }\n");
+}
+
 TEST_F(PosixFileSystemTest, LookupsSeeTheListingTheRunCreated) {
   // Directories are read once; the listing taking its place must not leave that view stale.
   EXPECT_FALSE(files_.FileExists("LATE.LST"));

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/path_names.h"
+#include "platform/program_exit.h"
 
 namespace quillmark {
 
@@ -69,7 +70,15 @@ bool SourceStream::OpenInclude(std::string_view line) {
     for (SourceListener* listener : listeners_) listener->IncludeMissing(name);
     return false;
   }
-  auto reader = std::make_unique<TextReader>(context_.files.OpenRead(written));
+  std::unique_ptr<ByteSource> source;
+  try {
+    source = context_.files.OpenRead(written);
+  } catch (const InputIsOutput&) {
+    // Read, the listing would feed itself without end.
+    for (SourceListener* listener : listeners_) listener->IncludeIsOutput(name);
+    throw ProgramExit{kExitFault};
+  }
+  auto reader = std::make_unique<TextReader>(std::move(source));
   SourceFile& file = files_.emplace_back();
   file.named = std::move(name);
   file.written = std::move(written);

@@ -100,7 +100,8 @@ class SourceStream {
   void Describe(SourceFile& file);
   /// Makes the innermost open file the one read.
   void ReadFromTop();
-  /// Follows the directive on `line`; false when it names no existing file.
+  /// Follows the directive on `line`; false when it names no existing file. One that names
+  /// a file the listing is written to stops the run (ProgramExit).
   bool OpenInclude(std::string_view line);
   void EndInclude();
 

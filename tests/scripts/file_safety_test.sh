@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The user's files are never lost, misnamed or opened by mistake: a run that fails or is
-# stopped leaves the old listing byte for byte and no stray file; a name too long for a
+# stopped leaves the old listing byte for byte and no stray file; no file the listing is
+# written to is read as an input, nor runs away; a name too long for a
 # setting is refused, not cut to another file's name; the name as typed wins over its
 # twins in other case; devices named in the source are never opened; names that exist as
 # typed read no folder, and a folder read under many spellings is held once.
@@ -85,6 +86,55 @@ grep -q "Symbol Table Overflow" .err .out || fail "no overflow message: $(cat .e
 cmp -s old.lst out.lst && fail "the listing of the memory stop was not put in place"
 [ -z "$(strays)" ] || fail "stray files: $(strays)"
 
+# ---- no input is the output -----------------------------------------------------------------
+row="the listing is an include file"
+printf 'program demo;\n{$I demo.inc}\nbegin end.\n' >demo.pas
+printf 'procedure shape;\n' >demo.inc
+cp demo.inc demo.inc.before
+run demo.pas demo.inc /I /D:NUL
+[ "$rc" = 1 ] || fail "exit code $rc, expected 1"
+[ "$(cat .err)" = "$(printf 'Output File Error\nThe listing would be written into the include file: DEMO.INC')" ] ||
+  fail "stderr: $(cat .err)"
+cmp -s demo.inc demo.inc.before || fail "the include file changed"
+[ -z "$(strays)" ] || fail "stray files: $(strays)"
+
+# Read as it grows, the listing would fill the disk: the file size limit and the timeout
+# only catch a run that went on.
+for before in absent present; do
+  row="an include that names the listing, $before before the run"
+  { head -3000 big.pas; echo '{$I out.lst}'; } >loop.pas
+  rm -f out.lst
+  [ "$before" = present ] && cp old.lst out.lst
+  (ulimit -f 20480 && timeout 60 "$binary" loop.pas out.lst /I >.out 2>.err </dev/null)
+  rc=$?
+  [ "$rc" = 1 ] || fail "exit code $rc, expected 1"
+  [ "$(tail -1 .err)" = "The listing would be written into the include file: OUT.LST" ] ||
+    fail "stderr: $(cat .err)"
+  if [ "$before" = present ]; then
+    cmp -s old.lst out.lst || fail "the old listing changed"
+  else
+    [ ! -e out.lst ] || fail "a listing was made"
+  fi
+  [ -z "$(strays)" ] || fail "stray files: $(strays)"
+done
+
+printf 'program m;\n{$I part.inc}\nbegin end.\n' >m.pas
+echo 'procedure part;' >part.inc
+for appended in "m.pas main file: M.PAS" "part.inc include file: PART.INC"; do
+  file=${appended%% *}
+  row="standard output appended to $file"
+  cp "$file" before.txt
+  (ulimit -f 20480 && timeout 60 "$binary" m.pas - /I >>"$file" 2>.err </dev/null)
+  rc=$?
+  [ "$rc" = 1 ] || fail "exit code $rc, expected 1"
+  [ "$(tail -1 .err)" = "The listing would be written into the ${appended#* }" ] ||
+    fail "stderr: $(cat .err)"
+  cmp -s "$file" before.txt || fail "$file changed"
+done
+row="standard output that is no input"
+"$binary" m.pas - /I >listed.txt 2>.err </dev/null || fail "the run failed: $(cat .err)"
+grep -q "procedure part" listed.txt || fail "the include file was not listed"
+
 # ---- names too long are refused, not cut ----------------------------------------------------
 # Cut to 255 characters, the long names below would name the decoy.
 folder=$(printf 'd%.0s' $(seq 1 250))
@@ -125,14 +175,16 @@ grep -q "program lower" out.lst || fail "out.lst was not the listing"
 [ "$(cat OUT.LST)" = upper ] || fail "OUT.LST was overwritten"
 cd .. || exit 1
 
-row="folder that can be searched but not read"
-# Run as a user other than the folder's owner: root runs it as nobody.
+# Permissions bind only a user other than root: root runs these as nobody.
 runner=(none)
 if [ "$(id -u)" = 0 ]; then
   runner=(setpriv --reuid=65534 --regid=65534 --clear-groups)
   chmod 755 "$work"
   "${runner[@]}" true 2>/dev/null && "${runner[@]}" test -x "$binary" || runner=(none)
 fi
+
+row="folder that can be searched but not read"
+# Run as a user other than the folder's owner.
 if [ "${runner[*]}" = none ]; then
   echo "skip [$row]: needs root, to run as nobody below a folder of root's"
 else
