@@ -128,8 +128,10 @@ std::unique_ptr<ByteSink> OpenListingFile(const std::string& path, OutputIdentit
     DropCachedPages(target);
   }
 
+  // Where no new file can be made beside an existing listing (a folder that may not be
+  // written), the listing is written in place as it always was: the run still gets one.
   int folder_fd = open(PosixFolderOf(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (folder_fd < 0) return nullptr;
+  if (folder_fd < 0) return exists ? OpenDirectly(target, outputs) : nullptr;
   SignalCleanup::EndingSignalsHeld held;
   std::string temp_name;
   int fd = -1;
@@ -140,7 +142,7 @@ std::unique_ptr<ByteSink> OpenListingFile(const std::string& path, OutputIdentit
   }
   if (fd < 0) {
     close(folder_fd);
-    return nullptr;
+    return exists ? OpenDirectly(target, outputs) : nullptr;
   }
   if (exists) {
     // The listing takes the old file's place with its owner (where allowed) and permissions.

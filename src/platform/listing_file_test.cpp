@@ -25,7 +25,10 @@ class ListingFileTest : public testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void TearDown() override {
+    chmod(dir_.c_str(), 0755);
+    std::filesystem::remove_all(dir_);
+  }
 
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
   void Put(const std::string& name, const std::string& content) const {
@@ -161,6 +164,22 @@ TEST_F(ListingFileTest, TheFilesWrittenAreNoInputs) {
   ASSERT_NE(fresh, nullptr);
   EXPECT_TRUE(outputs_.HoldsPath(dir_ + "/../" + PosixLastPart(dir_) + "/fresh.lst"));
   EXPECT_FALSE(outputs_.HoldsPath(Path("FRESH.LST")));
+}
+
+TEST_F(ListingFileTest, AListingWhereNoNewFileCanBeMadeIsWrittenInPlace) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  Put("kept.lst", "old listing");
+  ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
+  auto sink = OpenListingFile(Path("kept.lst"), outputs_, nullptr);
+  ASSERT_NE(sink, nullptr);
+  sink->Write("new", 3);
+  sink->Close();
+  EXPECT_EQ(Content("kept.lst"), "new");
+  struct stat info;
+  ASSERT_EQ(stat(Path("kept.lst").c_str(), &info), 0);
+  EXPECT_TRUE(outputs_.HoldsFile(info));
+  EXPECT_EQ(OpenListingFile(Path("new.lst"), outputs_, nullptr), nullptr);
+  EXPECT_EQ(Names(), std::vector<std::string>{"kept.lst"});
 }
 
 }  // namespace

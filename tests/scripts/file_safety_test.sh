@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The user's files are never lost, misnamed or opened by mistake: a run that fails or is
 # stopped leaves the old listing byte for byte and no stray file; no file the listing is
-# written to is read as an input, nor runs away; a name too long for a
-# setting is refused, not cut to another file's name; the name as typed wins over its
-# twins in other case; devices named in the source are never opened; names that exist as
-# typed read no folder, and a folder read under many spellings is held once.
+# written to is read as an input, nor runs away; a listing where no new file can be made
+# beside it is written in place; a name too long for a setting is refused, not cut to
+# another file's name; the name as typed wins over its twins in other case; devices named
+# in the source are never opened; names that exist as typed read no folder, and a folder
+# read under many spellings is held once.
 # Usage: file_safety_test.sh <quillmark binary>
 set -uo pipefail
 
@@ -181,6 +182,28 @@ if [ "$(id -u)" = 0 ]; then
   runner=(setpriv --reuid=65534 --regid=65534 --clear-groups)
   chmod 755 "$work"
   "${runner[@]}" true 2>/dev/null && "${runner[@]}" test -x "$binary" || runner=(none)
+fi
+
+row="a listing where no new file can be made beside it"
+as_user=("${runner[@]}")
+[ "$(id -u)" = 0 ] || as_user=(env)
+if [ "${as_user[*]}" = none ]; then
+  echo "skip [$row]: running as root, and cannot run as nobody"
+else
+  mkdir locked
+  cp old.lst locked/out.lst
+  chmod 666 locked/out.lst
+  chmod 555 locked
+  "${as_user[@]}" "$binary" small.pas locked/out.lst >.out 2>.err </dev/null
+  rc=$?
+  [ "$rc" = 0 ] || fail "exit code $rc: $(cat .err)"
+  grep -q "program small" locked/out.lst || fail "the listing was not written in place"
+  [ -z "$(strays)" ] || fail "stray files: $(strays)"
+  "${as_user[@]}" "$binary" small.pas locked/new.lst >.out 2>.err </dev/null
+  rc=$?
+  [ "$rc" = 1 ] && grep -q "Output File Error" .err ||
+    fail "a new listing: exit code $rc: $(cat .err)"
+  chmod 755 locked
 fi
 
 row="folder that can be searched but not read"
