@@ -41,22 +41,30 @@ printf 'an old listing\r\n\f' >old.lst
 set -m
 for signal in TERM INT HUP; do
   row="SIG$signal mid-run"
-  cp old.lst out.lst
-  "$binary" big.pas out.lst >/dev/null 2>.err </dev/null &
-  pid=$!
-  # Wait until the new listing is being written, then stop the run.
-  for _ in $(seq 1 1000); do
-    [ -n "$(find . -name '.quillmark-*' -size +100k)" ] && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.01
+  # The run is held once its new listing is being written; the signal comes while it is
+  # held, so a run that ends first (on a busy machine) is tried again, not taken for a fault.
+  for attempt in 1 2 3 4 5; do
+    cp old.lst out.lst
+    "$binary" big.pas out.lst >/dev/null 2>.err </dev/null &
+    pid=$!
+    for _ in $(seq 1 1000); do
+      [ -n "$(find . -name '.quillmark-*' -size +100k)" ] && kill -STOP "$pid" 2>/dev/null && break
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.01
+    done
+    [ -n "$(strays)" ] && break
+    kill -CONT "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    [ "$attempt" = 5 ] && fail "the run ended before the signal, five times"
   done
   kill -"$signal" "$pid" 2>/dev/null || fail "the run ended before the signal"
+  kill -CONT "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
   rc=$?
   [ "$rc" -gt 128 ] || fail "exit code $rc, expected death by the signal"
   cmp -s old.lst out.lst || fail "the old listing changed"
   [ -z "$(strays)" ] || fail "stray files: $(strays)"
-done
+done 2>/dev/null # the shell's notes on the held and ended runs
 set +m
 
 # ---- a failed read leaves the old listing ---------------------------------------------------

@@ -77,18 +77,28 @@ print("{$I /proc/self/./mem}")' >broken.pas
 else
   echo "skip: reading /proc/self/mem does not fail here"
 fi
-# A run ended by a signal prints nothing either.
+# A run ended by a signal prints nothing either. This stand-in takes the first part, then
+# reads no more until told to, so the run is still writing when the signal comes.
+rm -f job partial
+mkdir held-bin
+printf '#!/bin/sh\n/usr/bin/head -c 200000 >"%s/partial"\n: >"%s/ready"
+while [ ! -e "%s/go" ]; do /bin/sleep 0.05; done
+/bin/cat >>"%s/partial" && /bin/mv "%s/partial" "%s/job"\n' \
+  "$work" "$work" "$work" "$work" "$work" "$work" >held-bin/lp
+chmod +x held-bin/lp
 python3 -c '
 for n in range(1500000): print("  total := total + %d;" % n)' >huge.pas
-env -i LC_ALL=C TZ=UTC PATH="$work/job-bin" "$binary" huge.pas PRN >/dev/null 2>&1 </dev/null &
+env -i LC_ALL=C TZ=UTC PATH="$work/held-bin" "$binary" huge.pas PRN >/dev/null 2>&1 </dev/null &
 pid=$!
 for _ in $(seq 1 1000); do
-  [ -n "$(find . -maxdepth 1 -name partial -size +100k)" ] && break
+  [ -e ready ] && break
   sleep 0.01
 done
 kill -TERM "$pid" 2>/dev/null || fail "signal: the run ended before the signal"
 wait "$pid"
-sleep 0.2
+# A spooler still there would now take the rest and make the job.
+: >go
+sleep 0.3
 [ ! -e job ] || fail "signal: a partial job was printed"
 
 exit $failed
