@@ -137,7 +137,13 @@ int RunQuillmark(RunServices& services) {
 
   Tokenizer tokenizer(upper);
   int64_t scan_start_free = symbols.Free();
-  ScanSource(source, tokenizer, symbols);
+  if (!ScanSource(source, tokenizer, symbols)) {
+    // Past this the cross-reference's line numbers would wrap round to 0.
+    progress.FlushDots();
+    console.Error("Line Number Overflow");
+    Fatal(console, "The cross-reference numbers at most " + std::to_string(SymbolTable::kLastLine) +
+                       " lines");
+  }
   progress.Finish();
   bool error_stop = !ReportRunStatistics(console, pages, symbols, source.LinesRead(),
                                          scan_start_free, run.list_on);
