@@ -34,7 +34,7 @@ void RestorePrevious() {
 
 void OnEndingSignal(int signal_number) {
   int saved_errno = errno;
-  if (slots.kill_armed) kill(slots.pid, SIGKILL);
+  if (slots.kill_armed) kill(-slots.pid, SIGKILL);
   if (slots.removal_armed) unlinkat(slots.folder_fd, slots.name, 0);
   slots.kill_armed = 0;
   slots.removal_armed = 0;

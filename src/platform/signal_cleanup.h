@@ -15,7 +15,7 @@ class SignalCleanup {
   /// Removes `name` in the folder open as `folder_fd` when such a signal comes.
   static void ArmRemoval(int folder_fd, const char* name);
   static void DisarmRemoval();
-  /// Kills the process `pid` when such a signal comes.
+  /// Kills the process group that `pid` leads when such a signal comes.
   static void ArmKill(int pid);
   static void DisarmKill();
 

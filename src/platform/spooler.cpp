@@ -23,13 +23,13 @@ class SpoolerSink final : public ByteSink {
  public:
   SpoolerSink(int fd, pid_t pid, std::string program, bool* cancelled)
       : fd_(fd), pid_(pid), name_("the print spooler " + program), cancelled_(cancelled) {
-    SignalCleanup::ArmKill(pid_);
+    SignalCleanup::ArmKill(pid_);  // its process group: see StartSpooler
   }
   ~SpoolerSink() override {
     if (fd_ >= 0) {
       // Not closed: the run failed. The spooler is stopped before its input ends, since an
       // input that ends is a finished job that it would print.
-      kill(pid_, SIGKILL);
+      kill(-pid_, SIGKILL);
       close(fd_);
       while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
       }
@@ -78,9 +78,16 @@ std::unique_ptr<ByteSink> StartSpooler(const char* program, bool* cancelled) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipe_fds[0], STDIN_FILENO);
+  // A process group of its own, so that stopping the spooler stops what it started too (a
+  // spooler that is a script hands its input on).
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
   char* argv[] = {const_cast<char*>(program), nullptr};
   pid_t pid = 0;
-  int error = posix_spawnp(&pid, program, &actions, nullptr, argv, environ);
+  int error = posix_spawnp(&pid, program, &actions, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(pipe_fds[0]);
   if (error != 0) {
