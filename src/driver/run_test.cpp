@@ -71,6 +71,27 @@ class TroubledFileSystem final : public FileSystem {
   Trouble trouble_;
 };
 
+/// MAIN.PAS, which includes PART.PAS.
+void AddMainAndPart(MemoryFileSystem& files) {
+  files.AddFile("MAIN.PAS", "program main;\n{$I PART}\nbegin end.\n");
+  files.AddFile("PART.PAS", "procedure part; begin end;\n");
+}
+
+/// What a run is given: the files, the arguments, a console that records, a fixed clock.
+struct TestRun {
+  TestRun(FileSystem& files, std::vector<std::string> arguments,
+          std::vector<std::string> environment = {})
+      : process{std::move(arguments), std::move(environment), "/usr/bin/quillmark"},
+        services{files, console, clock, process, upper, locale, nullptr} {}
+
+  ProcessInfo process;
+  UpperTable upper;
+  LocaleFacts locale;
+  RecordingConsole console;
+  FixedClock clock;
+  RunServices services;
+};
+
 struct TroubleCase {
   const char* label;
   const char* troubled_name;
@@ -85,24 +106,18 @@ class FileTroubleTest : public testing::TestWithParam<TroubleCase> {};
 TEST_P(FileTroubleTest, StopsTheRunWithAMessageNamingTheFile) {
   const TroubleCase& trouble = GetParam();
   MemoryFileSystem memory;
-  memory.AddFile("MAIN.PAS", "program main;\n{$I PART}\nbegin end.\n");
-  memory.AddFile("PART.PAS", "procedure part; begin end;\n");
+  AddMainAndPart(memory);
   TroubledFileSystem files(memory, trouble.troubled_name, trouble.trouble);
-  ProcessInfo process{{"MAIN.PAS", "OUT.LST", "/I:ON"}, {}, "/usr/bin/quillmark"};
-  UpperTable upper;
-  LocaleFacts locale;
-  RecordingConsole console;
-  FixedClock clock;
-  RunServices services{files, console, clock, process, upper, locale, nullptr};
+  TestRun run(files, {"MAIN.PAS", "OUT.LST", "/I:ON"});
 
   try {
-    RunQuillmark(services);
+    RunQuillmark(run.services);
     FAIL() << "the run went on as if nothing had happened";
   } catch (const IoFailure& failure) {
     EXPECT_EQ(failure.message, trouble.message);
     EXPECT_NE(failure.code, kExitComplete);
   }
-  EXPECT_EQ(console.written.find("lines read from input file"), std::string::npos);
+  EXPECT_EQ(run.console.written.find("lines read from input file"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -131,23 +146,17 @@ class InputIsOutputTest : public testing::TestWithParam<OutputCase> {};
 TEST_P(InputIsOutputTest, StopsTheRunNamingTheFile) {
   const OutputCase& c = GetParam();
   MemoryFileSystem files;
-  files.AddFile("MAIN.PAS", "program main;\n{$I PART}\nbegin end.\n");
-  files.AddFile("PART.PAS", "procedure part; begin end;\n");
+  AddMainAndPart(files);
   if (c.standard_output_file) files.SetStandardOutputFile(c.standard_output_file);
-  ProcessInfo process{c.arguments, {}, "/usr/bin/quillmark"};
-  UpperTable upper;
-  LocaleFacts locale;
-  RecordingConsole console;
-  FixedClock clock;
-  RunServices services{files, console, clock, process, upper, locale, nullptr};
+  TestRun run(files, c.arguments);
   try {
-    RunQuillmark(services);
+    RunQuillmark(run.services);
     ADD_FAILURE() << "the run read its own listing";
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.code, kExitFault);
   }
-  EXPECT_EQ(console.errors, c.errors);
-  EXPECT_EQ(console.written.find("lines read from input file"), std::string::npos);
+  EXPECT_EQ(run.console.errors, c.errors);
+  EXPECT_EQ(run.console.written.find("lines read from input file"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -189,14 +198,10 @@ TEST(RunHelpTest, HelpDirComesFromTheEnvironment) {
     MemoryFileSystem files;
     files.AddFile("/h/quillmark.hlp", "from HELPDIR\r\n");
     files.AddFile("/usr/bin/quillmark.hlp", "beside the program\r\n");
-    ProcessInfo process{{"?"}, c.environment, "/usr/bin/quillmark"};
-    UpperTable upper;
-    LocaleFacts locale;
-    RecordingConsole console;
-    FixedClock clock;
-    RunServices services{files, console, clock, process, upper, locale, nullptr};
-    EXPECT_EQ(RunQuillmark(services), kExitComplete);
-    EXPECT_TRUE(console.written.ends_with("\n\n" + std::string(c.shown))) << console.written;
+    TestRun run(files, {"?"}, c.environment);
+    EXPECT_EQ(RunQuillmark(run.services), kExitComplete);
+    EXPECT_TRUE(run.console.written.ends_with("\n\n" + std::string(c.shown)))
+        << run.console.written;
   }
 }
 
