@@ -25,6 +25,8 @@ struct LocaleFacts {
   /// In a UTF-8 locale, the case mapping of its characters (for the names of dialect 5, whose
   /// bytes the map above leaves alone); none elsewhere.
   Utf8UpperCase utf8_upper = nullptr;
+  /// The locale's character set is UTF-8 (nl_langinfo(CODESET)).
+  bool utf8 = false;
 };
 
 }  // namespace quillmark

@@ -45,12 +45,12 @@ struct ScanRun {
   explicit ScanRun(int64_t budget = kLargeBudget) : symbols(budget) {
     for (std::string_view word : ReservedWords(4)) symbols.AddReserved(word);
   }
-  std::vector<std::string> Scan(std::string main_text) {
+  std::vector<std::string> Scan(std::string main_text, int64_t last_line = SymbolTable::kLastLine) {
     files.AddFile("MAIN.PAS", std::move(main_text));
     stream = std::make_unique<SourceStream>(SourceStreamContext{files, upper, true}, "MAIN.PAS");
     stream->AddListener(last_event);
     Tokenizer tokenizer(upper);
-    ScanSource(*stream, tokenizer, symbols);
+    numbered = ScanSource(*stream, tokenizer, symbols, last_line);
     return Entries(symbols);
   }
 
@@ -59,6 +59,7 @@ struct ScanRun {
   SymbolTable symbols;
   LastEvent last_event;
   std::unique_ptr<SourceStream> stream;
+  bool numbered = false;
 };
 
 /// A budget that holds the reserved words and `names` four-letter identifiers on their own
@@ -114,6 +115,21 @@ TEST(ScanSourceTest, AStopAtTheEndOfADirectiveLineOpensTheFileButReadsNoLineOfIt
             (std::vector<std::string>{"AAAA 1", "BBBB 2"}));
   EXPECT_EQ(run.last_event.last, "start X.PAS");
   EXPECT_EQ(run.stream->LinesRead(), 2);
+}
+
+// The table keeps line numbers in 32 bits: the scan stops before one would wrap round.
+TEST(ScanSourceTest, StopsAtALineTheTableCannotNumber) {
+  ScanRun run;
+  run.files.AddFile("D.PAS", "dddd\r\neeee\r\n");
+  EXPECT_EQ(run.Scan("aaaa\r\n{$I D} bbbb\r\ncccc\r\n", 3),
+            (std::vector<std::string>{"AAAA 1", "BBBB 2", "DDDD 3"}));
+  EXPECT_FALSE(run.numbered);
+  EXPECT_EQ(run.stream->LinesRead(), 4);
+
+  // The last line that can be numbered is scanned like any other.
+  ScanRun up_to(kLargeBudget);
+  EXPECT_EQ(up_to.Scan("aaaa\r\nbbbb\r\n", 2), (std::vector<std::string>{"AAAA 1", "BBBB 2"}));
+  EXPECT_TRUE(up_to.numbered);
 }
 
 TEST(ScanSourceTest, ABudgetSpentByTheReservedWordsStillReadsTheFirstLine) {

@@ -37,6 +37,9 @@ LocaleFacts ReadLocaleFacts() {
       time_format != nullptr && *time_format != '\0') {
     facts.time_format = time_format;
   }
+  if (const char* codeset = nl_langinfo(CODESET); codeset != nullptr) {
+    facts.utf8 = std::string_view(codeset) == "UTF-8";
+  }
   // In a multi-byte locale the bytes of a character are never changed.
   bool single_byte = MB_CUR_MAX == 1;
   for (int c = 128; c < 256; ++c) {

@@ -58,7 +58,7 @@ std::optional<std::string_view> NameFrom(std::string_view line, size_t start) {
   std::string_view name = line.substr(start, stop - start);
   if (name.empty() || name.front() == '%') return std::nullopt;
   if (!quoted && name.find('\'') != std::string_view::npos) return std::nullopt;
-  return name.substr(0, kIncludeNameCapacity);
+  return name;
 }
 
 /// The name the directive whose word begins at `word` gives, if it is an include directive.

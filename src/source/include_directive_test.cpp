@@ -26,7 +26,6 @@ TEST_P(IncludeDirectiveTest, KnowsTheDirectiveByItsName) {
   EXPECT_EQ(IsIncludeDirective(c.line), c.name.has_value());
 }
 
-const std::string kName255 = std::string(255, 'N');
 const std::nullopt_t kNone = std::nullopt;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -46,7 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
         DirectiveCase{"inside_a_string", "writeln('{$I X}');", "X"},
         DirectiveCase{"inside_a_comment", "// {$I X}", "X"},
         DirectiveCase{"dot_only_in_directory", "{$I ..\\LIB\\DEFS}", "..\\LIB\\DEFS"},
-        DirectiveCase{"name_of_300_cut_to_255", "{$I " + std::string(300, 'N') + "}", kName255},
+        // Whole, so that the reader can refuse it rather than read a file of the cut name.
+        DirectiveCase{"name_of_300_kept_whole", "{$I " + std::string(300, 'N') + "}",
+                      std::string(300, 'N')},
         DirectiveCase{"star_ends_name", "{$I A*B}", "A"},
         // The long name, either case, and a quoted name that holds blanks.
         DirectiveCase{"include_word", "{$INCLUDE defs.inc}", "defs.inc"},

@@ -23,10 +23,14 @@ std::string IncludeLookup::ShownName(std::string_view written) const {
 
 std::optional<IncludeLookup::Found> IncludeLookup::Find(std::string_view written,
                                                         std::string_view holder) const {
-  std::vector<std::string> names{ShownName(written)};
-  if (search_.free_pascal_names && !HasExtension(names.front())) {
-    for (const char* extension : {".INC", ".PP", ".PAS"})
-      names.push_back(names.front() + extension);
+  // Tried as written first: the file services resolve letter case only when that fails.
+  std::vector<std::string> names{std::string(written)};
+  if (!search_.free_pascal_names) {
+    if (written.find('.') == std::string_view::npos) names.front() += ".PAS";
+  } else if (!HasExtension(written)) {
+    for (const char* extension : {".inc", ".pp", ".pas"}) {
+      names.push_back(std::string(written) + extension);
+    }
   }
   // A name from the root is looked for there alone.
   std::vector<std::string_view> folders;
@@ -40,7 +44,7 @@ std::optional<IncludeLookup::Found> IncludeLookup::Find(std::string_view written
   for (const std::string& name : names) {
     for (std::string_view folder : folders) {
       std::string path = InFolder(folder, name);
-      if (files_.FileExists(path)) return Found{name, std::move(path)};
+      if (files_.FileExists(path)) return Found{upper_.UpperStr(name), std::move(path)};
     }
   }
   return std::nullopt;

@@ -14,9 +14,11 @@ inline constexpr size_t kMaxIncludeDepth = 32;
 
 /// A file the source stream reads: the main file or an include file.
 struct SourceFile {
-  std::string named;       ///< the name as the command line or the directive gave it (for an
-                           ///< include file upper-cased, with the extension it was found by)
-  std::string path;        ///< the name it was opened by: the folder it was found in and `named`
+  std::string named;       ///< the name as the command line or the directive gave it,
+                           ///< upper-cased (for an include file with the extension it was
+                           ///< found by): the name shown
+  std::string path;        ///< the name it was looked up and opened by: as typed, in the
+                           ///< folder it was found in
   std::string found_name;  ///< its last component as the directory search finds it on disk,
                            ///< else as named
   std::optional<DateTimeRecord> modified;  ///< when the directory search found it
@@ -57,6 +59,9 @@ class SourceListener {
   virtual void IncludeMissing(std::string_view) {}
   /// A directive named a file that is not read, for the reason given; reading goes on.
   virtual void IncludeRefused(std::string_view, IncludeRefusal) {}
+  /// A directive named a file that the listing is written to (its name upper-cased); the
+  /// run stops.
+  virtual void IncludeIsOutput(std::string_view) {}
   /// The main file has ended: no more lines.
   virtual void InputEnded() {}
 };
@@ -73,6 +78,12 @@ inline std::string IncludeRefusedMessage(std::string_view name, IncludeRefusal w
   }
   return "ERROR -- Include files nested more than " + std::to_string(kMaxIncludeDepth) +
          " deep, not read: " + std::string(name);
+}
+
+/// The line after "Output File Error" when an input is a file that the listing is written
+/// to; `which` is "main file" or "include file".
+inline std::string InputIsOutputMessage(std::string_view which, std::string_view name) {
+  return "The listing would be written into the " + std::string(which) + ": " + std::string(name);
 }
 
 }  // namespace quillmark

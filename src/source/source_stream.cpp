@@ -4,15 +4,18 @@
 #include <utility>
 
 #include "base/path_names.h"
+#include "platform/program_exit.h"
 
 namespace quillmark {
 
-SourceStream::SourceStream(SourceStreamContext context, std::string main_name)
+SourceStream::SourceStream(SourceStreamContext context, std::string main_name,
+                           std::string main_written)
     : context_(std::move(context)), lookup_(context_.files, context_.upper, context_.search) {
-  auto reader = std::make_unique<TextReader>(context_.files.OpenRead(main_name), '$');
+  if (main_written.empty()) main_written = main_name;
+  auto reader = std::make_unique<TextReader>(context_.files.OpenRead(main_written), '$');
   SourceFile& main = files_.emplace_back();
-  main.path = main_name;
   main.named = std::move(main_name);
+  main.path = std::move(main_written);
   main.first_line = 1;
   open_.push_back(OpenFile{&main, std::move(reader)});
   ReadFromTop();
@@ -29,7 +32,7 @@ void SourceStream::Describe(SourceFile& file) {
     file.found_name = entry->name;
     file.modified = entry->modified;
   } else {
-    file.found_name = std::string(FileNamePart(file.path));
+    file.found_name = std::string(FileNamePart(file.named));
   }
 }
 
@@ -61,6 +64,12 @@ SourceStep SourceStream::FullStep(SourceLine& line) {
 
 bool SourceStream::OpenInclude(std::string_view line) {
   std::string_view written = *IncludeDirectiveName(line);
+  // A name longer than a name holds is refused: cut, it would name some other file.
+  if (written.size() > kIncludeNameCapacity) {
+    std::string name = lookup_.ShownName(written.substr(0, kIncludeNameCapacity));
+    for (SourceListener* listener : listeners_) listener->IncludeMissing(name);
+    return false;
+  }
   auto refuse = [this](std::string_view name, IncludeRefusal why) {
     for (SourceListener* listener : listeners_) listener->IncludeRefused(name, why);
     return false;
@@ -68,6 +77,7 @@ bool SourceStream::OpenInclude(std::string_view line) {
   if (open_.size() > kMaxIncludeDepth) {
     return refuse(lookup_.ShownName(written), IncludeRefusal::kTooDeep);
   }
+  // Looked up by its name as written; the upper-cased form is what is shown.
   std::optional<IncludeLookup::Found> found = lookup_.Find(written, file_->path);
   if (!found) {
     std::string name = lookup_.ShownName(written);
@@ -80,7 +90,15 @@ bool SourceStream::OpenInclude(std::string_view line) {
       return refuse(found->name, IncludeRefusal::kAlreadyOpen);
     }
   }
-  auto reader = std::make_unique<TextReader>(context_.files.OpenRead(found->path), '$');
+  std::unique_ptr<ByteSource> source;
+  try {
+    source = context_.files.OpenRead(found->path);
+  } catch (const InputIsOutput&) {
+    // Read, the listing would feed itself without end.
+    for (SourceListener* listener : listeners_) listener->IncludeIsOutput(found->name);
+    throw ProgramExit{kExitFault};
+  }
+  auto reader = std::make_unique<TextReader>(std::move(source), '$');
   SourceFile& file = files_.emplace_back();
   file.named = std::move(found->name);
   file.path = std::move(found->path);
