@@ -1,11 +1,12 @@
 # Thin driver over CMake. `make demo` and `make test` are all a newcomer needs.
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
+TSAN_DIR ?= build-tsan
 PACKAGE_DIR ?= build-package
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build demo test unit-test sanitize-test install package bench fuzz format deps
+.PHONY: all build demo test unit-test sanitize-test tsan-test install package bench fuzz format deps
 
 all: build
 
@@ -29,7 +30,15 @@ sanitize-test: deps
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
 
-test: unit-test sanitize-test
+# The tests of the threads' work under ThreadSanitizer: the threaded unit tests and the
+# end-to-end cases with two threads.
+tsan-test: deps
+	@cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMARK_TSAN=ON >/dev/null
+	@cmake --build $(TSAN_DIR) -j $(JOBS)
+	@cd $(TSAN_DIR) && ctest --output-on-failure -j $(JOBS) \
+		-R '(Thread|WriteBehind|OutputFile)|^e2e[.]threads2[.]'
+
+test: unit-test sanitize-test tsan-test
 
 install: build
 	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)

@@ -14,8 +14,10 @@
 #include "listing/source_listing.h"
 #include "national/country_info.h"
 #include "national/date_time_text.h"
+#include "platform/ordered_console.h"
 #include "platform/output_file.h"
 #include "platform/program_exit.h"
+#include "platform/run_threads.h"
 #include "printer/printer_control.h"
 #include "settings/command_line.h"
 #include "settings/environment.h"
@@ -63,6 +65,8 @@ SourceStream OpenMainFile(SourceStreamContext context, const OptionEntry& main_r
   }
 }
 
+int ListSource(RunServices& services, Console& console, RunThreads& threads);
+
 }  // namespace
 
 int RunQuillmark(RunServices& services) {
@@ -90,6 +94,28 @@ int RunQuillmark(RunServices& services) {
     ShowHelp(help);
     return kExitComplete;
   }
+
+  RunThreads threads(ThreadCount(process.environment, process.cores));
+  // From here on the console's text keeps its place among the listing's writes.
+  OrderedConsole ordered_console(console, threads.Output());
+  try {
+    int code = ListSource(services, ordered_console, threads);
+    threads.Output().WaitAll();
+    return code;
+  } catch (...) {
+    // A write that failed before this stop is what a run on one thread would have met.
+    threads.Output().ThrowEarlierFailure();
+    throw;
+  }
+}
+
+namespace {
+
+/// The run once the arguments ask for a listing: settings, reading, report, closed listing.
+int ListSource(RunServices& services, Console& console, RunThreads& threads) {
+  FileSystem& files = services.files;
+  const ProcessInfo& process = services.process;
+  const UpperTable& upper = services.upper;
 
   // Settings: built-in tables, then the environment variable named after the program,
   // then the command line.
@@ -129,7 +155,7 @@ int RunQuillmark(RunServices& services) {
   std::unique_ptr<ByteSink> sink = files.CreateListing(listing_name);
   if (!sink) Fatal(console, "Output File Error");
   if (target == ListingTarget::kStandardOutput) console.MoveOrdinaryToErrorStream();
-  OutputFile listing(std::move(sink));
+  OutputFile listing(std::move(sink), threads.Output());
   if (mode_directive) {
     console.WriteLine("The main file holds {$MODE}: read as /VERSION:5 (Free Pascal and Delphi).");
   }
@@ -183,4 +209,5 @@ int RunQuillmark(RunServices& services) {
   return error_stop ? kExitFault : kExitComplete;
 }
 
+}  // namespace
 }  // namespace quillmark

@@ -4,8 +4,8 @@
 // include files A.PAS and LIB\B.INC, and the settings. The settings part holds, one a
 // line, the value of the QUILLMARK variable, the value of QUILLMARK_MEMORY, and further
 // command-line arguments after "MAIN.PAS OUT.LST /I:ON". A plain Pascal source is thus a
-// complete input on its own. Each input is run twice: in a single-byte locale and in a
-// UTF-8 one.
+// complete input on its own. Each input is run in a single-byte locale and in a UTF-8 one,
+// each time with one thread and with three, which must show the same.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -58,18 +58,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   UpperTable upper;
-  NullConsole console;
   FixedClock clock;
   // Each input is run as bytes and again as the UTF-8 text of a UTF-8 locale.
   for (bool utf8 : {false, true}) {
     LocaleFacts locale;
     locale.utf8 = utf8;
-    RunServices services{files, console, clock, process, upper, locale, nullptr};
-    try {
-      RunQuillmark(services);
-    } catch (const ProgramExit&) {
-    } catch (const IoFailure&) {
+    std::string shown[2];
+    for (int threads : {1, 3}) {
+      ProcessInfo threaded = process;
+      threaded.environment.push_back("QUILLMARK_THREADS=" + std::to_string(threads));
+      RecordingConsole console;
+      RunServices services{files, console, clock, threaded, upper, locale, nullptr};
+      std::string& outcome = shown[threads == 1 ? 0 : 1];
+      try {
+        outcome = "exit " + std::to_string(RunQuillmark(services));
+      } catch (const ProgramExit& exit) {
+        outcome = "stop " + std::to_string(exit.code);
+      } catch (const IoFailure& failure) {
+        outcome = "failure " + failure.message;
+      }
+      outcome += console.written;
+      for (const std::string& error : console.errors) outcome += "\n" + error;
+      if (const std::string* listing = files.Written("OUT.LST")) outcome += *listing;
     }
+    if (shown[0] != shown[1]) __builtin_trap();
   }
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -341,6 +342,214 @@ INSTANTIATE_TEST_SUITE_P(
                  {"/V:4"},
                  {"CLASS 2", "T 2"}}),
     [](const testing::TestParamInfo<RuleCase>& param_info) { return param_info.param.label; });
+
+/// What a run showed, in the order it showed it: console text, error lines and the
+/// listing's writes, each as it reached its stream.
+struct Journal {
+  std::string entries;
+};
+
+/// A console that notes its text in a journal.
+class JournalConsole final : public Console {
+ public:
+  explicit JournalConsole(Journal& journal) : journal_(journal) {}
+  void Write(std::string_view text) override { journal_.entries.append(text); }
+  void Error(std::string_view message) override {
+    journal_.entries.append("<error>").append(message).append("\n");
+  }
+  void MoveOrdinaryToErrorStream() override { journal_.entries.append("<moved>"); }
+  void Flush() override { journal_.entries.append("<flush>"); }
+
+ private:
+  Journal& journal_;
+};
+
+/// A listing that notes each write in the journal, and fails once `room` bytes are written.
+class JournalSink final : public ByteSink {
+ public:
+  JournalSink(Journal& journal, int64_t room) : journal_(journal), room_(room) {}
+  void Write(const char* data, size_t size) override {
+    if (room_ >= 0 && static_cast<int64_t>(size) > room_) {
+      throw IoFailure{"Cannot write OUT.LST: No space left on device"};
+    }
+    if (room_ >= 0) room_ -= static_cast<int64_t>(size);
+    journal_.entries.append("<write ").append(std::to_string(size)).append(">");
+    journal_.entries.append(data, size);
+  }
+  void Close() override { journal_.entries.append("<close>"); }
+
+ private:
+  Journal& journal_;
+  int64_t room_;
+};
+
+/// Memory files whose listing is written to a journal; reading B.PAS may fail part way.
+class JournalFileSystem final : public FileSystem {
+ public:
+  /// `b_head`: when not empty, what reading B.PAS gives before it fails.
+  JournalFileSystem(MemoryFileSystem& files, Journal& journal, int64_t room, std::string b_head)
+      : files_(files), journal_(journal), room_(room), b_head_(std::move(b_head)) {}
+  bool FileExists(std::string_view name) override { return files_.FileExists(name); }
+  std::optional<DirEntry> FindFirst(std::string_view name) override {
+    return files_.FindFirst(name);
+  }
+  std::unique_ptr<ByteSource> OpenRead(std::string_view name) override {
+    if (!b_head_.empty() && name == "B.PAS")
+      return std::make_unique<FailingSource>("B.PAS", b_head_);
+    return files_.OpenRead(name);
+  }
+  std::unique_ptr<ByteSink> CreateListing(std::string_view name) override {
+    files_.CreateListing(name);
+    return std::make_unique<JournalSink>(journal_, room_);
+  }
+  ListingTarget ClassifyListing(std::string_view name) override {
+    return files_.ClassifyListing(name);
+  }
+  bool SameFile(std::string_view first, std::string_view second) override {
+    return files_.SameFile(first, second);
+  }
+  bool IsPathArgument(std::string_view argument) override {
+    return files_.IsPathArgument(argument);
+  }
+
+ private:
+  MemoryFileSystem& files_;
+  Journal& journal_;
+  int64_t room_;
+  std::string b_head_;
+};
+
+/// A source of random lines: names, reserved words, comments and strings that may run over
+/// lines, tabs, long lines, code 26, and include directives (some of files that are missing
+/// or already open).
+std::string RandomSource(std::mt19937& random, int lines) {
+  static const char* const kPieces[] = {
+      "begin ",
+      "end; ",
+      "alpha ",
+      "Beta_2 ",
+      "gamma:=delta+1; ",
+      "{ a comment ",
+      "} ",
+      "(* old ",
+      "*) ",
+      "'a string ",
+      "' ",
+      "\t",
+      "x",
+      "procedure p(var q: integer); ",
+      "{$I A.PAS}",
+      "{$I B.PAS}",
+      "{$I MISSING.PAS}",
+      "{$I MAIN.PAS}",
+      "// to the end ",
+      "&begin ",
+      "%101 ",
+      "Gr\xc3\xbc\xc3\x9f"
+      "e ",
+      "\x1a",
+      "12.5e3 ",
+      "#13#10 ",
+      "veryveryverylongidentifiername_veryveryverylongidentifiername ",
+  };
+  std::uniform_int_distribution<size_t> piece(0, std::size(kPieces) - 1);
+  std::uniform_int_distribution<int> count(0, 12);
+  std::string text;
+  for (int line = 0; line < lines; ++line) {
+    int pieces = count(random);
+    for (int i = 0; i < pieces; ++i) {
+      const char* chosen = kPieces[piece(random)];
+      // Code 26 ends the input: rare, or most runs would end at once.
+      if (chosen[0] == '\x1a' && random() % 8 != 0) continue;
+      text += chosen;
+    }
+    if (random() % 40 == 0) text += std::string(300, 'w');
+    text += random() % 3 == 0 ? "\n" : "\r\n";
+  }
+  return text;
+}
+
+/// A run's whole outcome: the journal, the exit code or what stopped it.
+std::string RunWithThreads(const std::vector<std::pair<std::string, std::string>>& sources,
+                           std::vector<std::string> arguments, std::vector<std::string> environment,
+                           int64_t room, const std::string& b_head, int threads) {
+  MemoryFileSystem memory;
+  for (const auto& [name, text] : sources) memory.AddFile(name, text, {1990, 1, 2, 3, 4, 6});
+  Journal journal;
+  JournalFileSystem files(memory, journal, room, b_head);
+  environment.push_back("QUILLMARK_THREADS=" + std::to_string(threads));
+  ProcessInfo process{std::move(arguments), std::move(environment), "/usr/bin/quillmark"};
+  LocaleFacts locale;
+  UpperTable upper(locale);
+  JournalConsole console(journal);
+  FixedClock clock;
+  RunServices services{files, console, clock, process, upper, locale, nullptr};
+  std::string outcome;
+  try {
+    outcome = "exit " + std::to_string(RunQuillmark(services));
+  } catch (const ProgramExit& exit) {
+    outcome = "stop " + std::to_string(exit.code);
+  } catch (const IoFailure& failure) {
+    outcome = "failure " + failure.message;
+  }
+  return journal.entries + "\n" + outcome;
+}
+
+// Threads change nothing a run shows: over random sources and settings, with budget stops,
+// listings that fail part way and an include file that cannot be read to its end, each run with
+// several threads shows what the run with one does, byte for byte and in the same order.
+TEST(RunThreadsTest, ManyThreadsShowWhatOneShows) {
+  std::mt19937 random(20261224);
+  const std::vector<std::string> kOptions = {"/L:OFF", "/X:OFF", "/N:OFF", "/C:OFF", "/D:HPLASER",
+                                             "/D:NUL", "/V:5",   "/I:OFF", "/P:20",  "/W:60"};
+  const char* const kBudgets[] = {nullptr, "2000", "20000", "200000"};
+  int stops = 0;
+  int failures = 0;
+  for (int round = 0; round < 60; ++round) {
+    std::vector<std::pair<std::string, std::string>> sources = {
+        {"MAIN.PAS", RandomSource(random, 500 + static_cast<int>(random() % 12000))},
+        {"A.PAS", RandomSource(random, 50)},
+        {"B.PAS", RandomSource(random, 80)}};
+    std::vector<std::string> arguments = {"MAIN.PAS", random() % 5 == 0 ? "-" : "OUT.LST", "/I"};
+    for (const std::string& option : kOptions) {
+      if (random() % 4 == 0) arguments.push_back(option);
+    }
+    std::vector<std::string> environment;
+    if (const char* budget = kBudgets[random() % std::size(kBudgets)]) {
+      environment.push_back(std::string("QUILLMARK_MEMORY=") + budget);
+    }
+    int64_t room = random() % 3 == 0 ? static_cast<int64_t>(random() % 800000) : -1;
+    std::string b_head;
+    if (random() % 4 == 0) b_head = sources[2].second.substr(0, random() % 2000 + 1);
+    std::string one = RunWithThreads(sources, arguments, environment, room, b_head, 1);
+    for (int threads : {2, 5}) {
+      EXPECT_TRUE(one == RunWithThreads(sources, arguments, environment, room, b_head, threads))
+          << "round " << round << ", " << threads << " threads";
+    }
+    stops += one.ends_with("exit 1");
+    failures += one.find("failure Cannot write") != std::string::npos;
+  }
+  // The rounds met both ways of stopping early: the budget's and the failed listing's.
+  EXPECT_GT(stops, 0);
+  EXPECT_GT(failures, 0);
+}
+
+// A write that failed ends the run even when the run, ahead of the writing, meets another
+// stop before it learns of the failure: here a read that fails soon after.
+TEST(RunThreadsTest, AFailedWriteWinsOverALaterStop) {
+  std::string text;
+  for (int line = 0; line < 30000; ++line) text += "  alpha := beta + gamma; { delta }\r\n";
+  std::vector<std::pair<std::string, std::string>> sources = {{"MAIN.PAS", "{$I B.PAS}\r\n"},
+                                                              {"B.PAS", text}};
+  for (size_t head : {260000, 300000, 340000, 380000, 420000}) {
+    std::string one =
+        RunWithThreads(sources, {"MAIN.PAS", "OUT.LST", "/I"}, {}, 0, text.substr(0, head), 1);
+    EXPECT_TRUE(one.ends_with("failure Cannot write OUT.LST: No space left on device")) << head;
+    EXPECT_TRUE(one == RunWithThreads(sources, {"MAIN.PAS", "OUT.LST", "/I"}, {}, 0,
+                                      text.substr(0, head), 3))
+        << head;
+  }
+}
 
 }  // namespace
 }  // namespace quillmark

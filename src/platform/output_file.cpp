@@ -20,15 +20,33 @@ int FormatDecimal(int64_t value, char* out) {
 }
 
 OutputFile::OutputFile(std::unique_ptr<ByteSink> sink)
-    : sink_(std::move(sink)), buffer_(new char[kCapacity]) {}
+    : own_output_(std::make_unique<WriteBehind>(false)),
+      output_(*own_output_),
+      sink_(std::move(sink)),
+      buffers_{std::unique_ptr<char[]>(new char[kCapacity]),
+               std::unique_ptr<char[]>(new char[kCapacity])},
+      buffer_(buffers_[0].get()) {}
 
-OutputFile::~OutputFile() = default;
+OutputFile::OutputFile(std::unique_ptr<ByteSink> sink, WriteBehind& output)
+    : output_(output),
+      sink_(std::move(sink)),
+      buffers_{std::unique_ptr<char[]>(new char[kCapacity]),
+               std::unique_ptr<char[]>(new char[kCapacity])},
+      buffer_(buffers_[0].get()) {}
+
+OutputFile::~OutputFile() {
+  // No task may still write from the buffers or to the sink; a failure is the run's to report.
+  try {
+    output_.WaitFor(std::max(written_by_[0], written_by_[1]));
+  } catch (...) {
+  }
+}
 
 void OutputFile::WriteSlow(std::string_view text) {
   while (!text.empty()) {
     if (used_ == kCapacity) Flush();
     size_t part = std::min(text.size(), kCapacity - used_);
-    text.copy(buffer_.get() + used_, part);
+    text.copy(buffer_ + used_, part);
     used_ += part;
     text.remove_prefix(part);
   }
@@ -38,7 +56,7 @@ void OutputFile::Spaces(int64_t count) {
   while (count > 0) {
     if (used_ == kCapacity) Flush();
     size_t part = std::min(static_cast<size_t>(count), kCapacity - used_);
-    std::memset(buffer_.get() + used_, ' ', part);
+    std::memset(buffer_ + used_, ' ', part);
     used_ += part;
     count -= static_cast<int64_t>(part);
   }
@@ -48,7 +66,7 @@ void OutputFile::Number(int64_t value, int width) {
   // The common case, a line number in its field, is formatted straight into the buffer.
   constexpr int kFastWidth = 20;
   if (value >= 0 && width <= kFastWidth && kCapacity - used_ >= kFastWidth) {
-    char* field = buffer_.get() + used_;
+    char* field = buffer_ + used_;
     uint64_t magnitude = static_cast<uint64_t>(value);
     char digits[kFastWidth];
     int count = 0;
@@ -70,16 +88,22 @@ void OutputFile::Number(int64_t value, int width) {
 
 void OutputFile::Flush() {
   if (used_ == 0) return;
+  const char* data = buffer_;
   size_t count = used_;
   used_ = 0;
-  sink_->Write(buffer_.get(), count);
+  ByteSink* sink = sink_.get();
+  written_by_[filling_] = output_.Post([sink, data, count] { sink->Write(data, count); });
+  filling_ ^= 1;
+  output_.WaitFor(written_by_[filling_]);
+  buffer_ = buffers_[filling_].get();
 }
 
 void OutputFile::Close() {
   if (closed_) return;
   closed_ = true;
   Flush();
-  sink_->Close();
+  ByteSink* sink = sink_.get();
+  output_.WaitFor(output_.Post([sink] { sink->Close(); }));
 }
 
 }  // namespace quillmark

@@ -7,13 +7,19 @@
 #include <string_view>
 
 #include "platform/byte_stream.h"
+#include "platform/write_behind.h"
 
 namespace quillmark {
 
 /// The listing file: a buffered print file. Line ends are CR LF; bytes pass unchanged.
+/// A full buffer is handed to the output and the other one filled meanwhile; each reaches
+/// the sink whole, in the order written.
 class OutputFile {
  public:
+  /// Writes each full buffer on the caller's thread.
   explicit OutputFile(std::unique_ptr<ByteSink> sink);
+  /// Writes each full buffer as a task of `output`, which outlives this file.
+  OutputFile(std::unique_ptr<ByteSink> sink, WriteBehind& output);
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -23,7 +29,7 @@ class OutputFile {
       WriteSlow(text);
       return;
     }
-    text.copy(buffer_.get() + used_, text.size());
+    text.copy(buffer_ + used_, text.size());
     used_ += text.size();
   }
   void Put(char c) {
@@ -40,7 +46,7 @@ class OutputFile {
       Number(value, 8);
       return;
     }
-    char* field = buffer_.get() + used_;
+    char* field = buffer_ + used_;
     std::memset(field, ' ', 8);
     char* end = field + 8;
     for (; value >= 100; value /= 100) {
@@ -67,8 +73,13 @@ class OutputFile {
       "8081828384858687888990919293949596979899";
   void WriteSlow(std::string_view text);
 
+  std::unique_ptr<WriteBehind> own_output_;  // when the caller's thread writes
+  WriteBehind& output_;
   std::unique_ptr<ByteSink> sink_;
-  std::unique_ptr<char[]> buffer_;
+  std::unique_ptr<char[]> buffers_[2];
+  WriteBehind::Ticket written_by_[2] = {0, 0};  // the task that writes each buffer out
+  int filling_ = 0;
+  char* buffer_;  // buffers_[filling_]
   size_t used_ = 0;
   bool closed_ = false;
 };

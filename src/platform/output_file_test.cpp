@@ -32,12 +32,6 @@ class RecordingSink final : public ByteSink {
   SinkRecord& record_;
 };
 
-class FailingSink final : public ByteSink {
- public:
-  void Write(const char*, size_t) override { throw IoFailure{"Cannot write out.lst: full"}; }
-  void Close() override {}
-};
-
 TEST(FormatDecimalTest, WritesEveryRangeOfValue) {
   struct Case {
     int64_t value;
@@ -137,9 +131,8 @@ TEST(OutputFileTest, BuffersUntilFlushAndClosesOnce) {
   EXPECT_EQ(record.closes, 1);
 }
 
-TEST(OutputFileTest, LargeOutputArrivesWholeAndInOrder) {
-  SinkRecord record;
-  OutputFile out(std::make_unique<RecordingSink>(record));
+/// Writes 20,000 numbered lines and two long runs into `out`; returns what it wrote.
+std::string WriteLargeOutput(OutputFile& out) {
   std::string expected;
   for (int i = 0; i < 20000; ++i) {
     std::string piece = "line " + std::to_string(i);
@@ -157,19 +150,54 @@ TEST(OutputFileTest, LargeOutputArrivesWholeAndInOrder) {
   out.Spaces(300000);
   expected += std::string(300000, ' ');
   out.Close();
+  return expected;
+}
+
+TEST(OutputFileTest, LargeOutputArrivesWholeAndInOrder) {
+  SinkRecord record;
+  OutputFile out(std::make_unique<RecordingSink>(record));
+  std::string expected = WriteLargeOutput(out);
   EXPECT_EQ(record.bytes.size(), expected.size());
   EXPECT_TRUE(record.bytes == expected);
   EXPECT_GT(record.writes.size(), 1u);
+  EXPECT_EQ(record.closes, 1);
+
+  // Written behind on a thread of its own: the same bytes in the same writes.
+  SinkRecord behind;
+  {
+    WriteBehind output(true);
+    OutputFile behind_out(std::make_unique<RecordingSink>(behind), output);
+    WriteLargeOutput(behind_out);
+  }
+  EXPECT_TRUE(behind.bytes == record.bytes);
+  EXPECT_EQ(behind.writes, record.writes);
+  EXPECT_EQ(behind.closes, 1);
 }
 
+/// Fails at its first write; counts the closes.
+class FailingSink final : public ByteSink {
+ public:
+  explicit FailingSink(int& closes) : closes_(closes) {}
+  void Write(const char*, size_t) override { throw IoFailure{"Cannot write out.lst: full"}; }
+  void Close() override { ++closes_; }
+
+ private:
+  int& closes_;
+};
+
 TEST(OutputFileTest, WriteFailureReachesTheCaller) {
-  OutputFile out(std::make_unique<FailingSink>());
-  out.Write("text");
-  try {
-    out.Close();
-    FAIL() << "no failure";
-  } catch (const IoFailure& failure) {
-    EXPECT_EQ(failure.message, "Cannot write out.lst: full");
+  for (bool own_thread : {false, true}) {
+    int closes = 0;
+    WriteBehind output(own_thread);
+    OutputFile out(std::make_unique<FailingSink>(closes), output);
+    out.Write("text");
+    try {
+      out.Close();
+      FAIL() << "no failure";
+    } catch (const IoFailure& failure) {
+      EXPECT_EQ(failure.message, "Cannot write out.lst: full");
+    }
+    EXPECT_EQ(closes, 0) << "a listing that failed was finished";
   }
 }
 

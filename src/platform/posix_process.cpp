@@ -5,6 +5,7 @@
 #include <langinfo.h>
 #include <limits.h>
 #include <locale.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <time.h>
@@ -73,6 +74,14 @@ ProcessInfo ReadProcessInfo(int argc, char** argv) {
       }
     }
     info.program_path = program;
+  }
+  // The processors this process may use (taskset narrows them), not all the machine has.
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+    info.cores = CPU_COUNT(&allowed);
+  } else if (long online = sysconf(_SC_NPROCESSORS_ONLN); online > 0) {
+    info.cores = static_cast<int>(online);
   }
   return info;
 }

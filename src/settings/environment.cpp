@@ -1,5 +1,7 @@
 #include "settings/environment.h"
 
+#include <algorithm>
+
 #include "base/text.h"
 #include "settings/option_table.h"
 #include "settings/option_value.h"
@@ -34,6 +36,16 @@ int64_t MemoryBudget(const std::vector<std::string>& environment) {
     if (value && *value > 0) return *value;
   }
   return kDefaultMemoryBudget;
+}
+
+int ThreadCount(const std::vector<std::string>& environment, int cores) {
+  constexpr std::string_view kKey = "QUILLMARK_THREADS=";
+  for (const std::string& entry : environment) {
+    if (!entry.starts_with(kKey)) continue;
+    std::optional<int32_t> value = ParseNumber(std::string_view(entry).substr(kKey.size()));
+    if (value && *value > 0) return std::min(*value, kMaxThreads);
+  }
+  return std::clamp(cores, 1, kDefaultThreadCap);
 }
 
 std::string RemoveBlanks(std::string_view text) {

@@ -24,6 +24,16 @@ inline constexpr int64_t kDefaultMemoryBudget = int64_t{1} << 30;
 /// for tests of the stop; otherwise kDefaultMemoryBudget.
 int64_t MemoryBudget(const std::vector<std::string>& environment);
 
+/// Threads a run takes by default at most: the work a run can share stops paying beyond.
+inline constexpr int kDefaultThreadCap = 8;
+/// Threads a run takes at most, whatever it is asked for.
+inline constexpr int kMaxThreads = 64;
+
+/// The threads of a run: QUILLMARK_THREADS (a positive number, at most kMaxThreads) when
+/// set, 1 being the run on one thread; otherwise the `cores` the process may use, at most
+/// kDefaultThreadCap.
+int ThreadCount(const std::vector<std::string>& environment, int cores);
+
 /// The text without its spaces.
 std::string RemoveBlanks(std::string_view text);
 

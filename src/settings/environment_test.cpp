@@ -49,6 +49,33 @@ TEST(EnvStringTest, CountsFromOneAndIsEmptyOutsideTheBlock) {
   EXPECT_EQ(EnvString({}, 1), "");
 }
 
+// QUILLMARK_THREADS fixes the count; anything else leaves the processors' count, capped.
+TEST(ThreadCountTest, TakesTheSettingElseTheCoresUpToTheCap) {
+  struct Case {
+    std::vector<std::string> environment;
+    int cores;
+    int threads;
+  } cases[] = {
+      {{}, 15, kDefaultThreadCap},
+      {{}, 2, 2},
+      {{}, 0, 1},
+      {{"QUILLMARK_THREADS=1"}, 15, 1},
+      {{"QUILLMARK_THREADS=3"}, 2, 3},
+      {{"QUILLMARK_THREADS=12"}, 15, 12},
+      {{"QUILLMARK_THREADS=100000"}, 4, kMaxThreads},
+      {{"QUILLMARK_THREADS=0"}, 4, 4},
+      {{"QUILLMARK_THREADS=-2"}, 4, 4},
+      {{"QUILLMARK_THREADS=two"}, 4, 4},
+      {{"QUILLMARK_THREADS="}, 4, 4},
+      {{"quillmark_threads=1"}, 4, 4},
+      {{"QUILLMARK_THREADSX=1"}, 4, 4},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ThreadCount(c.environment, c.cores), c.threads)
+        << (c.environment.empty() ? "" : c.environment[0]) << ", " << c.cores << " cores";
+  }
+}
+
 TEST(RemoveBlanksTest, RemovesSpacesOnly) {
   const std::pair<const char*, const char*> cases[] = {
       {"/PAGE: 66 /LIST", "/PAGE:66/LIST"},

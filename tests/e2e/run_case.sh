@@ -4,6 +4,7 @@
 # A case folder holds:
 #   args            one command-line argument per line (may be missing: no arguments)
 #   env             optional NAME=value lines added to the environment
+#                   (QUILLMARK_THREADS is passed on from the caller's)
 #   input/          optional file tree copied to a fresh working folder, the run's cwd;
 #                   every file gets the same modification time, 1990-01-02 03:04:06 UTC
 #   setup           optional script run in the working folder before the run
@@ -34,6 +35,8 @@ if [ -f "$case_dir/args" ]; then
   done <"$case_dir/args"
 fi
 env_vars=(LC_ALL=C TZ=UTC SOURCE_DATE_EPOCH=946782245 PATH="$PATH" HOME="$work")
+# The thread count the test asks for, when it asks: every count gives the same output.
+[ -n "${QUILLMARK_THREADS:-}" ] && env_vars+=(QUILLMARK_THREADS="$QUILLMARK_THREADS")
 if [ -f "$case_dir/env" ]; then
   while IFS= read -r line || [ -n "$line" ]; do
     [ -n "$line" ] && env_vars+=("${line//@CASE@/$work}")

@@ -1,0 +1,78 @@
+#include "platform/write_behind.h"
+
+#include <utility>
+
+namespace quillmark {
+
+WriteBehind::WriteBehind(bool own_thread) {
+  if (own_thread) thread_ = std::thread([this] { Work(); });
+}
+
+WriteBehind::~WriteBehind() {
+  if (!thread_.joinable()) return;
+  {
+    std::unique_lock lock(mutex_);
+    Drain(lock);
+    stopping_ = true;
+  }
+  work_ready_.notify_one();
+  thread_.join();
+}
+
+WriteBehind::Ticket WriteBehind::Post(std::function<void()> task) {
+  if (!thread_.joinable()) {
+    task();
+    return ++posted_;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    if (failure_) std::rethrow_exception(failure_);
+    queue_.push_back(std::move(task));
+  }
+  work_ready_.notify_one();
+  return ++posted_;
+}
+
+void WriteBehind::WaitFor(Ticket ticket) {
+  if (!thread_.joinable()) return;
+  std::unique_lock lock(mutex_);
+  work_done_.wait(lock, [&] { return done_ >= ticket || failure_; });
+  if (failure_) std::rethrow_exception(failure_);
+}
+
+void WriteBehind::Drain(std::unique_lock<std::mutex>& lock) {
+  work_done_.wait(lock, [&] { return done_ >= posted_; });
+}
+
+void WriteBehind::ThrowEarlierFailure() {
+  if (!thread_.joinable()) return;
+  std::unique_lock lock(mutex_);
+  Drain(lock);
+  if (failure_) std::rethrow_exception(failure_);
+}
+
+void WriteBehind::Work() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    work_ready_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+    if (queue_.empty()) return;
+    std::function<void()> task = std::move(queue_.front());
+    queue_.pop_front();
+    if (!failure_) {
+      lock.unlock();
+      std::exception_ptr failed;
+      try {
+        task();
+      } catch (...) {
+        failed = std::current_exception();
+      }
+      task = nullptr;  // what it holds goes before the task counts as done
+      lock.lock();
+      if (failed) failure_ = failed;
+    }
+    ++done_;
+    work_done_.notify_all();
+  }
+}
+
+}  // namespace quillmark
