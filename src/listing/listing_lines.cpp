@@ -53,8 +53,7 @@ void ListingLines::ListLine(int64_t number, std::string_view text) {
     if (number == 0) {
       out.Write("---- ");
     } else {
-      out.Number(number, 4);
-      out.Put(' ');
+      out.Write(number_field_.For(number));
     }
     column += kNumberField;
   }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "listing/line_number_field.h"
 #include "listing/listing_pages.h"
 
 namespace quillmark {
@@ -38,6 +39,7 @@ class ListingLines {
 
   ListingPages& pages_;
   LineLayout layout_;
+  LineNumberField number_field_;
 };
 
 }  // namespace quillmark

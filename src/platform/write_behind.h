@@ -47,8 +47,8 @@ class WriteBehind {
   std::condition_variable work_ready_;
   std::condition_variable work_done_;
   std::deque<std::function<void()>> queue_;
-  Ticket done_ = 0;                 // tasks done or dropped, in ticket order
-  std::exception_ptr failure_;      // the first task that failed
+  Ticket done_ = 0;             // tasks done or dropped, in ticket order
+  std::exception_ptr failure_;  // the first task that failed
   bool stopping_ = false;
   std::thread thread_;  // last: started once the rest is set up
 };
