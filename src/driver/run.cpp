@@ -199,7 +199,7 @@ int ListSource(RunServices& services, Console& console, RunThreads& threads) {
 
   pages.current_header =
       CutTo("Cross reference of main file: " + source.MainFile().found_name, kHeaderCapacity);
-  if (!error_stop && run.xref_on) PrintCrossReference(pages, symbols, run.line_width);
+  if (!error_stop && run.xref_on) PrintCrossReference(pages, symbols, run.line_width, threads);
   if (run.list_on || run.xref_on) {
     pages.NewPage("");
     SendPrinterReset(listing, printer);

@@ -28,6 +28,31 @@ class ListingPages {
   int64_t PageNumber() const { return page_number_; }
   int64_t LineOnPage() const { return line_on_page_; }
 
+  /// Where the pages stand: the open page and the body line begun last on it.
+  struct Position {
+    int64_t page_number;
+    int64_t line_on_page;
+    bool operator==(const Position&) const = default;
+  };
+  Position Where() const { return {page_number_, line_on_page_}; }
+  /// Goes on from `position`, as pages that another part of the listing brought there.
+  void MoveTo(Position position) {
+    page_number_ = position.page_number;
+    line_on_page_ = position.line_on_page;
+  }
+  /// Where `lines` more CountPageLine calls would bring the pages from `from`.
+  Position After(Position from, int64_t lines) const {
+    if (lines <= 0) return from;
+    // A page of no body lines breaks at every line.
+    if (page_length_ < 1) return {from.page_number + lines, 1};
+    int64_t past_end = from.line_on_page + lines - page_length_;
+    if (past_end <= 0) return {from.page_number, from.line_on_page + lines};
+    return {from.page_number + (past_end - 1) / page_length_ + 1,
+            (past_end - 1) % page_length_ + 1};
+  }
+  int PageLength() const { return page_length_; }
+  int LineWidth() const { return line_width_; }
+
   std::string current_header;  ///< the title of every page opened by CountPageLine
   std::string printed_date;    ///< shown after "Printed: " in every header
 

@@ -16,16 +16,16 @@ class OrderedConsole final : public Console {
   OrderedConsole(Console& console, WriteBehind& output) : console_(console), output_(output) {}
 
   void Write(std::string_view text) override {
-    output_.Post([this, text = std::string(text)] { console_.Write(text); });
+    output_.PostSmall([this, text = std::string(text)] { console_.Write(text); });
   }
   void Error(std::string_view message) override {
-    output_.Post([this, message = std::string(message)] { console_.Error(message); });
+    output_.PostSmall([this, message = std::string(message)] { console_.Error(message); });
   }
   void MoveOrdinaryToErrorStream() override {
-    output_.Post([this] { console_.MoveOrdinaryToErrorStream(); });
+    output_.PostSmall([this] { console_.MoveOrdinaryToErrorStream(); });
   }
   void Flush() override {
-    output_.Post([this] { console_.Flush(); });
+    output_.PostSmall([this] { console_.Flush(); });
   }
 
  private:

@@ -1,11 +1,17 @@
 #include "platform/write_behind.h"
 
+#include <system_error>
 #include <utility>
 
 namespace quillmark {
 
 WriteBehind::WriteBehind(bool own_thread) {
-  if (own_thread) thread_ = std::thread([this] { Work(); });
+  if (!own_thread) return;
+  // Without a thread to be had, the tasks are done on the caller's, as with one thread.
+  try {
+    thread_ = std::thread([this] { Work(); });
+  } catch (const std::system_error&) {
+  }
 }
 
 WriteBehind::~WriteBehind() {
@@ -19,7 +25,7 @@ WriteBehind::~WriteBehind() {
   thread_.join();
 }
 
-WriteBehind::Ticket WriteBehind::Post(std::function<void()> task) {
+WriteBehind::Ticket WriteBehind::Queue(std::function<void()> task, bool wake) {
   if (!thread_.joinable()) {
     task();
     return ++posted_;
@@ -28,19 +34,22 @@ WriteBehind::Ticket WriteBehind::Post(std::function<void()> task) {
     std::lock_guard lock(mutex_);
     if (failure_) std::rethrow_exception(failure_);
     queue_.push_back(std::move(task));
+    wake = wake || queue_.size() >= kSmallTasksAtOnce;
   }
-  work_ready_.notify_one();
+  if (wake) work_ready_.notify_one();
   return ++posted_;
 }
 
 void WriteBehind::WaitFor(Ticket ticket) {
   if (!thread_.joinable()) return;
+  work_ready_.notify_one();  // small tasks may wait unwoken
   std::unique_lock lock(mutex_);
   work_done_.wait(lock, [&] { return done_ >= ticket || failure_; });
   if (failure_) std::rethrow_exception(failure_);
 }
 
 void WriteBehind::Drain(std::unique_lock<std::mutex>& lock) {
+  work_ready_.notify_one();  // small tasks may wait unwoken
   work_done_.wait(lock, [&] { return done_ >= posted_; });
 }
 

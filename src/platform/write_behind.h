@@ -7,6 +7,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace quillmark {
 
@@ -28,7 +29,11 @@ class WriteBehind {
 
   /// Queues a task after all those posted before; returns its ticket. A failure of an
   /// earlier task is thrown here.
-  Ticket Post(std::function<void()> task);
+  Ticket Post(std::function<void()> task) { return Queue(std::move(task), true); }
+  /// Post for a small task, such as a line of console text: the thread is woken for it only
+  /// once a few have gathered, or a large task or a wait comes, so that thousands of them
+  /// do not cost a switch of threads each.
+  Ticket PostSmall(std::function<void()> task) { return Queue(std::move(task), false); }
   /// Waits until the task of `ticket` and all before it are done; throws the first failure.
   void WaitFor(Ticket ticket);
   /// Waits until every task posted is done; throws the first failure.
@@ -38,6 +43,10 @@ class WriteBehind {
   void ThrowEarlierFailure();
 
  private:
+  /// Small tasks that gather before the thread is woken for them.
+  static constexpr size_t kSmallTasksAtOnce = 256;
+
+  Ticket Queue(std::function<void()> task, bool wake);
   void Work();
   /// Waits until every task is done or dropped; the lock is held.
   void Drain(std::unique_lock<std::mutex>& lock);

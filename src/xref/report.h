@@ -4,6 +4,7 @@
 
 #include "listing/listing_pages.h"
 #include "platform/console.h"
+#include "platform/run_threads.h"
 #include "xref/symbol_table.h"
 
 namespace quillmark {
@@ -15,6 +16,9 @@ bool ReportRunStatistics(Console& console, ListingPages& pages, const SymbolTabl
                          int64_t lines_read, int64_t scan_start_free, bool list_on);
 
 /// Writes every identifier in sorted order, each with its line numbers in 8-column fields.
-void PrintCrossReference(ListingPages& pages, const SymbolTable& symbols, int line_width);
+/// With more than one thread the entries are formatted in pieces side by side, each piece
+/// starting on the page and line where the pieces before it end, and written in order.
+void PrintCrossReference(ListingPages& pages, const SymbolTable& symbols, int line_width,
+                         RunThreads& threads);
 
 }  // namespace quillmark

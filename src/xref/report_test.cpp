@@ -109,9 +109,10 @@ struct Report {
     listing.pages.current_header = std::string("X");
     listing.pages.printed_date = "D";
   }
-  std::string Print() {
+  std::string Print(int thread_count = 1) {
     symbols.Flush();
-    PrintCrossReference(listing.pages, symbols, line_width());
+    RunThreads threads(thread_count);
+    PrintCrossReference(listing.pages, symbols, line_width(), threads);
     listing.pages.NewPage("");
     return listing.output.Text();
   }
@@ -191,6 +192,34 @@ TEST(CrossReferenceTest, StartsOnANewPageAfterThePaddedListing) {
   report.listing.pages.current_header = "X";
   EXPECT_EQ(report.Print(), report.Header() + Lines({"   1 x", "", ""}) + report.Footer(1) +
                                 report.Header() + Lines({"Q", Fields({1}), ""}) + report.Footer(2));
+}
+
+// Formatted in pieces side by side, the report is the one of a single thread: each piece
+// starts on the page and line where the one before ends, whatever the page length (none
+// or negative included), the width and the lines of numbers each name takes.
+TEST(CrossReferenceTest, PiecesOnManyThreadsGiveTheSameReport) {
+  struct Shape {
+    int page_length;
+    int line_width;
+  } shapes[] = {{60, 116}, {7, 30}, {1, 200}, {0, 80}, {-3, 40}};
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(testing::Message() << shape.page_length << " lines, " << shape.line_width);
+    std::string report_of[2];
+    for (int threads : {1, 4}) {
+      Report report(shape.page_length, shape.line_width);
+      report.listing.lines.ListLine(1, "listed before");
+      uint32_t seed = 7;
+      for (int name = 0; name < 6000; ++name) {
+        seed = seed * 1103515245 + 12345;
+        // Mostly a few references, now and then many: pieces end at every kind of seam.
+        int count = 1 + static_cast<int>((seed >> 16) % 97) * ((seed >> 8) % 7 == 0 ? 9 : 1);
+        report.Enter(std::string("N").append(std::to_string(name)), 1 + name % 50, count);
+      }
+      report_of[threads == 1 ? 0 : 1] = report.Print(threads);
+    }
+    EXPECT_GT(report_of[0].size(), 4000000u);
+    EXPECT_TRUE(report_of[0] == report_of[1]);
+  }
 }
 
 }  // namespace

@@ -217,7 +217,7 @@ std::string_view SymbolTable::Name(uint32_t id) const {
                           at[offsetof(Node, name_length)]);
 }
 
-std::vector<uint32_t> SymbolTable::SortedIdentifiers() const {
+std::vector<uint32_t> SymbolTable::SortedIdentifiers(RunThreads& threads) const {
   // The first eight bytes of a name as one number sort most names; whole names are compared
   // only among those that share them.
   struct Key {
@@ -225,42 +225,81 @@ std::vector<uint32_t> SymbolTable::SortedIdentifiers() const {
     uint32_t id;
   };
   const size_t count = identifiers_.size();
-  std::vector<Key> keys;
-  keys.reserve(count);
-  // How often each byte value stands at each of the prefix's byte positions (0: lowest).
-  std::vector<std::array<uint32_t, 256>> counts(8);
-  for (uint32_t id : identifiers_) {
-    std::string_view name = Name(id);
-    uint64_t prefix = 0;
-    for (size_t i = 0; i < 8; ++i) {
-      prefix = prefix << 8 | (i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
+  // The first two bytes put the names into buckets, which are sorted side by side.
+  constexpr size_t kBuckets = size_t{1} << 16;
+  std::vector<uint64_t> prefixes(count);
+  constexpr size_t kChunk = 16384;
+  threads.ForEach((count + kChunk - 1) / kChunk, [&](size_t chunk) {
+    for (size_t k = chunk * kChunk; k < std::min(count, (chunk + 1) * kChunk); ++k) {
+      std::string_view name = Name(identifiers_[k]);
+      uint64_t prefix = 0;
+      for (size_t i = 0; i < 8; ++i) {
+        prefix = prefix << 8 | (i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
+      }
+      prefixes[k] = prefix;
     }
-    for (size_t position = 0; position < 8; ++position) {
-      ++counts[position][(prefix >> (8 * position)) & 0xFF];
+  });
+  std::vector<uint32_t> starts(kBuckets + 1, 0);
+  for (uint64_t prefix : prefixes) ++starts[(prefix >> 48) + 1];
+  for (size_t bucket = 0; bucket < kBuckets; ++bucket) starts[bucket + 1] += starts[bucket];
+  std::vector<Key> keys(count);
+  {
+    std::vector<uint32_t> next(starts.begin(), starts.end() - 1);
+    for (size_t k = 0; k < count; ++k) {
+      keys[next[prefixes[k] >> 48]++] = Key{prefixes[k], identifiers_[k]};
     }
-    keys.push_back({prefix, id});
   }
-  // A byte at a time from the lowest, each pass stable; a position where every name has the
-  // same byte needs no pass.
-  std::vector<Key> sorted(count);
-  for (size_t position = 0; position < 8; ++position) {
-    std::array<uint32_t, 256>& at = counts[position];
-    if (std::find(at.begin(), at.end(), count) != at.end()) continue;
-    uint32_t start = 0;
-    for (uint32_t& slot : at) start += std::exchange(slot, start);
-    for (const Key& key : keys) sorted[at[(key.prefix >> (8 * position)) & 0xFF]++] = key;
-    keys.swap(sorted);
+  // Runs of whole buckets, each about an equal share of the names, are the tasks.
+  const size_t share = std::max<size_t>(4096, count / (8 * static_cast<size_t>(threads.Count())));
+  std::vector<size_t> cuts{0};
+  for (size_t bucket = 0; bucket < kBuckets; ++bucket) {
+    if (starts[bucket + 1] - starts[cuts.back()] >= share) cuts.push_back(bucket + 1);
   }
-  for (size_t first = 0; first < count;) {
-    size_t last = first + 1;
-    while (last < count && keys[last].prefix == keys[first].prefix) ++last;
-    if (last - first > 1) {
-      std::sort(keys.begin() + static_cast<ptrdiff_t>(first),
-                keys.begin() + static_cast<ptrdiff_t>(last),
-                [this](const Key& a, const Key& b) { return Name(a.id) < Name(b.id); });
+  if (cuts.back() != kBuckets) cuts.push_back(kBuckets);
+  auto by_name = [this](const Key& a, const Key& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    return Name(a.id) < Name(b.id);
+  };
+  threads.ForEach(cuts.size() - 1, [&](size_t task) {
+    std::vector<Key> sorted;
+    for (size_t bucket = cuts[task]; bucket < cuts[task + 1]; ++bucket) {
+      Key* first = keys.data() + starts[bucket];
+      const size_t size = starts[bucket + 1] - starts[bucket];
+      if (size < 64) {
+        std::sort(first, first + size, by_name);
+        continue;
+      }
+      // The other six bytes of the prefix a byte at a time from the lowest, each pass
+      // stable; a position where every name has the same byte needs no pass.
+      std::array<std::array<uint32_t, 256>, 6> counts{};
+      for (const Key* key = first; key != first + size; ++key) {
+        for (size_t position = 0; position < 6; ++position) {
+          ++counts[position][(key->prefix >> (8 * position)) & 0xFF];
+        }
+      }
+      sorted.resize(size);
+      Key* from = first;
+      Key* to = sorted.data();
+      for (size_t position = 0; position < 6; ++position) {
+        std::array<uint32_t, 256>& at = counts[position];
+        if (std::find(at.begin(), at.end(), size) != at.end()) continue;
+        uint32_t start = 0;
+        for (uint32_t& slot : at) start += std::exchange(slot, start);
+        for (const Key* key = from; key != from + size; ++key) {
+          to[at[(key->prefix >> (8 * position)) & 0xFF]++] = *key;
+        }
+        std::swap(from, to);
+      }
+      if (from != first) std::copy(from, from + size, first);
+      // Whole names decide among those that share all eight bytes.
+      for (Key* tie = first; tie != first + size;) {
+        Key* tie_end = tie + 1;
+        while (tie_end != first + size && tie_end->prefix == tie->prefix) ++tie_end;
+        if (tie_end - tie > 1) std::sort(tie, tie_end, by_name);
+        tie = tie_end;
+      }
     }
-    first = last;
-  }
+  });
   std::vector<uint32_t> ids;
   ids.reserve(count);
   for (const Key& key : keys) ids.push_back(key.id);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/identifier_name.h"
+#include "platform/run_threads.h"
 #include "xref/symbol_arena.h"
 
 namespace quillmark {
@@ -58,8 +59,13 @@ class SymbolTable {
   /// What is left of the budget.
   int64_t Free() const { return budget_ - bytes_used_; }
 
-  /// The identifiers (not the reserved words) in byte order of their names.
-  std::vector<uint32_t> SortedIdentifiers() const;
+  /// The identifiers (not the reserved words) in byte order of their names, sorted side by
+  /// side on the threads.
+  std::vector<uint32_t> SortedIdentifiers(RunThreads& threads) const;
+  std::vector<uint32_t> SortedIdentifiers() const {
+    RunThreads one(1);
+    return SortedIdentifiers(one);
+  }
   std::string_view Name(uint32_t id) const;
 
   /// Ask the processor to fetch what Name(id), and (once the entry is at hand) Lines(id) will

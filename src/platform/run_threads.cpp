@@ -1,0 +1,73 @@
+#include "platform/run_threads.h"
+
+#include <system_error>
+
+namespace quillmark {
+
+RunThreads::~RunThreads() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  work_ready_.notify_all();
+  for (std::thread& helper : helpers_) helper.join();
+}
+
+void RunThreads::ForEach(size_t count, const std::function<void(size_t)>& work) {
+  if (count_ == 1 || count <= 1) {
+    for (size_t index = 0; index < count; ++index) work(index);
+    return;
+  }
+  while (helpers_.size() + 1 < static_cast<size_t>(count_)) {
+    // Where no more threads can be had, the ones there are do the work.
+    try {
+      helpers_.emplace_back([this] { Help(); });
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  std::unique_lock lock(mutex_);
+  work_ = &work;
+  work_count_ = count;
+  next_ = 0;
+  unfinished_ = count;
+  failures_.assign(count, nullptr);
+  ++generation_;
+  work_ready_.notify_all();
+  Take(lock);
+  work_done_.wait(lock, [&] { return unfinished_ == 0; });
+  work_ = nullptr;
+  for (const std::exception_ptr& failure : failures_) {
+    if (failure) std::rethrow_exception(failure);
+  }
+}
+
+void RunThreads::Take(std::unique_lock<std::mutex>& lock) {
+  while (next_ < work_count_) {
+    size_t index = next_++;
+    const std::function<void(size_t)>& work = *work_;
+    lock.unlock();
+    std::exception_ptr failed;
+    try {
+      work(index);
+    } catch (...) {
+      failed = std::current_exception();
+    }
+    lock.lock();
+    failures_[index] = failed;
+    if (--unfinished_ == 0) work_done_.notify_all();
+  }
+}
+
+void RunThreads::Help() {
+  std::unique_lock lock(mutex_);
+  uint64_t seen = 0;
+  for (;;) {
+    work_ready_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+    if (stopping_) return;
+    seen = generation_;
+    Take(lock);
+  }
+}
+
+}  // namespace quillmark
