@@ -498,7 +498,7 @@ std::string RunWithThreads(const std::vector<std::pair<std::string, std::string>
 // Threads change nothing a run shows: over random sources and settings, with budget stops,
 // listings that fail part way and an include file that cannot be read to its end, each run with
 // several threads shows what the run with one does, byte for byte and in the same order.
-TEST(RunThreadsTest, ManyThreadsShowWhatOneShows) {
+TEST(ThreadedRunTest, ManyThreadsShowWhatOneShows) {
   std::mt19937 random(20261224);
   const std::vector<std::string> kOptions = {"/L:OFF", "/X:OFF", "/N:OFF", "/C:OFF", "/D:HPLASER",
                                              "/D:NUL", "/V:5",   "/I:OFF", "/P:20",  "/W:60"};
@@ -536,7 +536,7 @@ TEST(RunThreadsTest, ManyThreadsShowWhatOneShows) {
 
 // A write that failed ends the run even when the run, ahead of the writing, meets another
 // stop before it learns of the failure: here a read that fails soon after.
-TEST(RunThreadsTest, AFailedWriteWinsOverALaterStop) {
+TEST(ThreadedRunTest, AFailedWriteWinsOverALaterStop) {
   std::string text;
   for (int line = 0; line < 30000; ++line) text += "  alpha := beta + gamma; { delta }\r\n";
   std::vector<std::pair<std::string, std::string>> sources = {{"MAIN.PAS", "{$I B.PAS}\r\n"},
