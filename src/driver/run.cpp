@@ -5,6 +5,7 @@
 
 #include "base/path_names.h"
 #include "base/text.h"
+#include "declarations/keywords.h"
 #include "driver/scan_source.h"
 #include "driver/version.h"
 #include "help/show_help.h"
@@ -24,6 +25,7 @@
 #include "source/source_stream.h"
 #include "tokenizer/reserved_words.h"
 #include "tokenizer/tokenizer.h"
+#include "xref/declaration_sink.h"
 #include "xref/report.h"
 #include "xref/symbol_table.h"
 
@@ -102,11 +104,10 @@ int RunQuillmark(RunServices& services) {
   ListingPages pages(listing, run.page_length, run.line_width);
   pages.printed_date = FormatDateTime(services.clock.Now(), country);
 
-  SymbolTable symbols(MemoryBudget(process.environment));
+  SymbolTable symbols(MemoryBudget(process.environment), run.marks_on);
   for (std::string_view word : ReservedWords(run.dialect_version)) symbols.AddReserved(word);
-  if (run.list_on || run.xref_on) {
-    SendPrinterStart(listing, printer, run.compress_on, run.left_margin);
-  }
+  const bool pages_written = run.list_on || run.xref_on;
+  if (pages_written) SendPrinterStart(listing, printer, run.compress_on, run.left_margin);
 
   // The listing and the console follow the reading; the listing is told first.
   ListingLines lines(pages, LineLayout{run.numbers_on, run.line_width, run.left_margin});
@@ -117,7 +118,13 @@ int RunQuillmark(RunServices& services) {
 
   Tokenizer tokenizer(upper);
   int64_t scan_start_free = symbols.Free();
-  ScanSource(source, tokenizer, symbols);
+  if (run.marks_on) {
+    KeywordTable keywords(run.dialect_version);
+    DeclarationSink declarations(symbols, keywords);
+    ScanSourceForDeclarations(source, tokenizer, declarations, symbols);
+  } else {
+    ScanSource(source, tokenizer, symbols);
+  }
   progress.Finish();
   bool error_stop = !ReportRunStatistics(console, pages, symbols, source.LinesRead(),
                                          scan_start_free, run.list_on);
@@ -125,7 +132,7 @@ int RunQuillmark(RunServices& services) {
   pages.current_header =
       CutTo("Cross reference of main file: " + source.MainFile().found_name, kHeaderCapacity);
   if (!error_stop && run.xref_on) PrintCrossReference(pages, symbols, run.line_width);
-  if (run.list_on || run.xref_on) {
+  if (pages_written) {
     pages.NewPage("");
     SendPrinterReset(listing, printer);
   }

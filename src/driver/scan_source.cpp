@@ -22,4 +22,19 @@ void ScanSource(SourceStream& source, Tokenizer& tokenizer, SymbolTable& symbols
   symbols.Flush();
 }
 
+void ScanSourceForDeclarations(SourceStream& source, Tokenizer& tokenizer, DeclarationSink& sink,
+                               SymbolTable& symbols) {
+  SourceLine line;
+  for (SourceStep step = source.Step(line); step != SourceStep::kEnd && !symbols.Overflowed();
+       step = source.Step(line)) {
+    if (step != SourceStep::kLine) continue;
+    sink.StartLine(line.number, line.text);
+    // False only for a code 26 between tokens, which ends the input.
+    bool whole = tokenizer.ScanLine(line.text, sink);
+    bool room = sink.EndLine();
+    if (!whole || (!room && sink.StoppedInsideLine())) break;
+  }
+  symbols.Flush();
+}
+
 }  // namespace quillmark

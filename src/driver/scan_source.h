@@ -2,6 +2,7 @@
 
 #include "source/source_stream.h"
 #include "tokenizer/tokenizer.h"
+#include "xref/declaration_sink.h"
 #include "xref/symbol_table.h"
 
 namespace quillmark {
@@ -13,5 +14,11 @@ namespace quillmark {
 /// that stops after the line's last byte has let the reading take one more step (the next
 /// line, or the start or end of an include file). Every identifier is entered on return.
 void ScanSource(SourceStream& source, Tokenizer& tokenizer, SymbolTable& symbols);
+
+/// ScanSource for a run that wants to know where names are declared: every token of a line
+/// goes to the sink, which enters the line's identifiers at its end. It stops where
+/// ScanSource stops.
+void ScanSourceForDeclarations(SourceStream& source, Tokenizer& tokenizer, DeclarationSink& sink,
+                               SymbolTable& symbols);
 
 }  // namespace quillmark

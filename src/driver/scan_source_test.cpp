@@ -14,14 +14,17 @@ namespace {
 
 constexpr int64_t kLargeBudget = int64_t{1} << 30;
 
-/// Each identifier entered, in sorted order, as "NAME line line ...".
+/// Each identifier entered, in sorted order, as "NAME line line ...", a declaring line as
+/// "*line" when the table keeps marks.
 std::vector<std::string> Entries(const SymbolTable& symbols) {
   std::vector<std::string> entries;
   for (uint32_t id : symbols.SortedIdentifiers()) {
     std::string entry(symbols.Name(id));
     SymbolTable::LineCursor cursor = symbols.Lines(id);
-    for (uint32_t line; cursor.Next(line);) {
-      entry += ' ';
+    uint32_t line;
+    bool declared = false;
+    while (symbols.Marks() ? cursor.Next(line, declared) : cursor.Next(line)) {
+      entry += declared ? " *" : " ";
       entry += std::to_string(line);
     }
     entries.push_back(entry);
@@ -42,15 +45,22 @@ class LastEvent final : public SourceListener {
 
 /// A scan of MAIN.PAS set up as the run does it: the dialect's reserved words first.
 struct ScanRun {
-  explicit ScanRun(int64_t budget = kLargeBudget) : symbols(budget) {
+  explicit ScanRun(int64_t budget = kLargeBudget, bool marks = false) : symbols(budget, marks) {
     for (std::string_view word : ReservedWords(4)) symbols.AddReserved(word);
   }
-  std::vector<std::string> Scan(std::string main_text) {
+  /// `declarations`: every token goes to the declaration finder, as with /MARKS.
+  std::vector<std::string> Scan(std::string main_text, bool declarations = false) {
     files.AddFile("MAIN.PAS", std::move(main_text));
     stream = std::make_unique<SourceStream>(SourceStreamContext{files, upper, true}, "MAIN.PAS");
     stream->AddListener(last_event);
     Tokenizer tokenizer(upper);
-    ScanSource(*stream, tokenizer, symbols);
+    if (declarations) {
+      KeywordTable keywords(4);
+      DeclarationSink sink(symbols, keywords);
+      ScanSourceForDeclarations(*stream, tokenizer, sink, symbols);
+    } else {
+      ScanSource(*stream, tokenizer, symbols);
+    }
     return Entries(symbols);
   }
 
@@ -114,6 +124,31 @@ TEST(ScanSourceTest, AStopAtTheEndOfADirectiveLineOpensTheFileButReadsNoLineOfIt
             (std::vector<std::string>{"AAAA 1", "BBBB 2"}));
   EXPECT_EQ(run.last_event.last, "start X.PAS");
   EXPECT_EQ(run.stream->LinesRead(), 2);
+}
+
+TEST(ScanSourceTest, TheScanForDeclarationsMarksTheDeclaringLines) {
+  ScanRun run(kLargeBudget, true);
+  EXPECT_EQ(run.Scan("var aaaa: integer;\r\nbegin aaaa := 1 end.\r\n", true),
+            (std::vector<std::string>{"AAAA *1 2", "INTEGER 1"}));
+}
+
+TEST(ScanSourceTest, TheScanForDeclarationsStopsWhereThePlainScanStops) {
+  // Budgets that run low after each identifier in turn, inside lines and at their ends,
+  // before and after an include file; a code 26 ends the input.
+  const std::string main_text =
+      "program p;\r\nvar aaaa, bbbb: integer;\r\n{$I D}\r\nbegin cccc := dddd; eeee\r\n"
+      "hhhh \x1a iiii\r\njjjj\r\n";
+  for (int64_t budget = BudgetFor(1) - 40; budget < BudgetFor(12); budget += 7) {
+    SCOPED_TRACE(budget);
+    ScanRun plain(budget);
+    ScanRun declarations(budget);
+    plain.files.AddFile("D.PAS", "ffff gggg\r\n");
+    declarations.files.AddFile("D.PAS", "ffff gggg\r\n");
+    EXPECT_EQ(declarations.Scan(main_text, true), plain.Scan(main_text));
+    EXPECT_EQ(declarations.symbols.Overflowed(), plain.symbols.Overflowed());
+    EXPECT_EQ(declarations.stream->LinesRead(), plain.stream->LinesRead());
+    EXPECT_EQ(declarations.last_event.last, plain.last_event.last);
+  }
 }
 
 TEST(ScanSourceTest, ABudgetSpentByTheReservedWordsStillReadsTheFirstLine) {

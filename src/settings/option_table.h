@@ -37,6 +37,7 @@ enum OptionRow : size_t {
   kXrefRow,
   kVersionRow,
   kDeviceRow,
+  kMarksRow,
   kOptionCount  ///< the number of rows, not a row
 };
 

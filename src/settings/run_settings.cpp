@@ -31,6 +31,7 @@ RunSettings DeriveRunSettings(const SettingsTables& tables, const UpperTable& up
   settings.include_on = IsOn(options[kIncludeRow]);
   settings.list_on = IsOn(options[kListRow]);
   settings.xref_on = IsOn(options[kXrefRow]);
+  settings.marks_on = IsOn(options[kMarksRow]);
   settings.page_length = Low16(options[kPageRow].num_value);
   settings.left_margin = Low16(options[kSpacingRow].num_value);
   settings.line_width = Low16(options[kWidthRow].num_value);

@@ -20,6 +20,7 @@ struct RunSettings {
   bool include_on = false;
   bool list_on = true;
   bool xref_on = true;
+  bool marks_on = false;  ///< mark the lines where names are declared; list the unused ones
 };
 
 /// Reads the tables into run settings: the printer by name, the switches, the numbers

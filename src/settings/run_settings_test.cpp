@@ -60,7 +60,14 @@ TEST(RunSettingsTest, DefaultsGiveTheDocumentedRun) {
   EXPECT_EQ(run.dialect_version, 4);
   EXPECT_EQ(run.printer_index, 0u);
   EXPECT_TRUE(run.numbers_on && run.compress_on && run.list_on && run.xref_on);
-  EXPECT_FALSE(run.include_on);
+  EXPECT_FALSE(run.include_on || run.marks_on);
+}
+
+TEST(RunSettingsTest, MarksIsASwitch) {
+  SettingsTables tables = DefaultSettingsTables();
+  tables.options[kMarksRow].text_value = "ON";
+  RecordingConsole console;
+  EXPECT_TRUE(DeriveRunSettings(tables, UpperTable(), console).marks_on);
 }
 
 TEST(RunSettingsTest, NumbersTakeTheirLow16Bits) {

@@ -1,5 +1,6 @@
 #include "xref/report.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,13 +21,28 @@ bool ReportRunStatistics(Console& console, ListingPages& pages, const SymbolTabl
   return true;
 }
 
-void PrintCrossReference(ListingPages& pages, const SymbolTable& symbols, int line_width) {
+namespace {
+
+/// A line number in its 8-column field, a declaring line with "*" right before its digits.
+void MarkedField(OutputFile& out, uint32_t line, bool declared) {
+  if (!declared) {
+    out.NumberField8(line);
+    return;
+  }
+  char digits[24];
+  int length = FormatDecimal(line, digits);
+  out.Spaces(8 - 1 - length);
+  out.Put('*');
+  out.Write(std::string_view(digits, static_cast<size_t>(length)));
+}
+
+/// The entries of the cross-reference; with marks, also the identifiers that occur only
+/// where they are declared, in their order.
+template <bool kMarks>
+std::vector<uint32_t> PrintEntries(ListingPages& pages, const SymbolTable& symbols,
+                                   const std::vector<uint32_t>& ids, int numbers_per_line) {
   OutputFile& out = pages.Out();
-  pages.NewPage(pages.current_header);
-  // A page too narrow for one 9-column number still gets one number a line.
-  int numbers_per_line = line_width / 9;
-  if (numbers_per_line < 1) numbers_per_line = 1;
-  const std::vector<uint32_t> ids = symbols.SortedIdentifiers();
+  std::vector<uint32_t> unused;
   // Sorted order is random in memory: fetch the entries a few names ahead, and their first
   // reference blocks once the entries are at hand.
   constexpr size_t kLinesAhead = 8;
@@ -38,23 +54,79 @@ void PrintCrossReference(ListingPages& pages, const SymbolTable& symbols, int li
     out.Write(symbols.Name(id));
     SymbolTable::LineCursor cursor = symbols.Lines(id);
     uint32_t line;
+    bool declared = false;
     // Numbers still to go on the current line of numbers; a new line comes first.
     int room = 0;
-    while (cursor.Next(line)) {
+    while (kMarks ? cursor.Next(line, declared) : cursor.Next(line)) {
       if (room == 0) {
         out.EndLine();
         pages.CountPageLine();
         room = numbers_per_line;
       }
-      out.NumberField8(line);
+      if constexpr (kMarks) {
+        MarkedField(out, line, declared);
+      } else {
+        out.NumberField8(line);
+      }
       --room;
     }
     out.EndLine();
     pages.CountPageLine();
+    if (kMarks && !symbols.Used(id)) unused.push_back(id);
+  }
+  return unused;
+}
+
+/// After the entries: the names that occur only where they are declared, each with the
+/// first line that declares it, the numbers in one column.
+void PrintUnused(ListingPages& pages, const SymbolTable& symbols,
+                 const std::vector<uint32_t>& unused, int line_width) {
+  OutputFile& out = pages.Out();
+  out.EndLine();
+  pages.CountPageLine();
+  if (unused.empty()) {
+    out.Write("Names declared and never used: none");
+    out.EndLine();
+    pages.CountPageLine();
+    return;
+  }
+  out.Write("Names declared and never used:");
+  out.EndLine();
+  pages.CountPageLine();
+  size_t column = 0;
+  for (uint32_t id : unused) column = std::max(column, symbols.Name(id).size());
+  column = std::min(column, static_cast<size_t>(std::max(line_width - 8, 0)));
+  for (uint32_t id : unused) {
+    std::string_view name = symbols.Name(id);
+    out.Write(name);
+    out.Spaces(static_cast<int64_t>(column) - static_cast<int64_t>(name.size()));
+    SymbolTable::LineCursor cursor = symbols.Lines(id);
+    uint32_t line = 0;
+    bool declared;
+    cursor.Next(line, declared);
+    out.NumberField8(line);
+    out.EndLine();
+    pages.CountPageLine();
+  }
+}
+
+}  // namespace
+
+void PrintCrossReference(ListingPages& pages, const SymbolTable& symbols, int line_width) {
+  pages.NewPage(pages.current_header);
+  // A page too narrow for one 9-column number still gets one number a line.
+  int numbers_per_line = line_width / 9;
+  if (numbers_per_line < 1) numbers_per_line = 1;
+  const std::vector<uint32_t> ids = symbols.SortedIdentifiers();
+  if (symbols.Marks()) {
+    PrintUnused(pages, symbols, PrintEntries<true>(pages, symbols, ids, numbers_per_line),
+                line_width);
+  } else {
+    PrintEntries<false>(pages, symbols, ids, numbers_per_line);
   }
   pages.PadPage();
   // Ends the line that the last CountPageLine began, so the page has its full body.
-  out.EndLine();
+  pages.Out().EndLine();
 }
 
 }  // namespace quillmark

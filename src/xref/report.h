@@ -15,6 +15,8 @@ bool ReportRunStatistics(Console& console, ListingPages& pages, const SymbolTabl
                          int64_t lines_read, int64_t scan_start_free, bool list_on);
 
 /// Writes every identifier in sorted order, each with its line numbers in 8-column fields.
+/// When the table keeps marks, a line where the name is declared shows "*" before its
+/// number, and the names that occur only where they are declared follow the entries.
 void PrintCrossReference(ListingPages& pages, const SymbolTable& symbols, int line_width);
 
 }  // namespace quillmark
