@@ -379,8 +379,7 @@ bool DeclarationFinder::InSkip(const Token& token) {
     Pop();
     return true;
   }
-  if (token.kind == Token::kWord &&
-      (BeginsDeclaration(token.keyword) || EndsList(token.keyword))) {
+  if (token.kind == Token::kWord && (BeginsDeclaration(token.keyword) || EndsList(token.keyword))) {
     Pop();
     return false;
   }
@@ -396,8 +395,7 @@ bool DeclarationFinder::InStatements(State& state, const Token& token) {
   const Keyword keyword = token.keyword;
   // A declaration where a statement should begin: a block was left open (text between
   // conditional directives, say). The search starts afresh at the outermost level.
-  bool lost = BeginsDeclaration(keyword) ||
-              (IsSymbol(previous_, ';') && IsRoutine(keyword)) ||
+  bool lost = BeginsDeclaration(keyword) || (IsSymbol(previous_, ';') && IsRoutine(keyword)) ||
               (!keywords_.Modern() && (keyword == Kind::kVar || keyword == Kind::kConst));
   if (lost) {
     Decide(false);

@@ -75,13 +75,15 @@ TEST_P(DeclarationKindTest, MarksTheLinesWhereNamesAreDeclared) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, DeclarationKindTest,
     testing::Values(
-        DeclarationCase{"ProgramName", 4,
+        DeclarationCase{"ProgramName",
+                        4,
                         "program Demo(Input, Output);\n"
                         "begin\n"
                         "  Demo\n"
                         "end.\n",
                         {"DEMO 1"}},
-        DeclarationCase{"UnitNameAndHeadingsOfBothParts", 4,
+        DeclarationCase{"UnitNameAndHeadingsOfBothParts",
+                        4,
                         "unit Shapes;\n"
                         "interface\n"
                         "function Area(W, H: Integer): Integer;\n"
@@ -92,21 +94,24 @@ INSTANTIATE_TEST_SUITE_P(
                         "end;\n"
                         "end.\n",
                         {"SHAPES 1", "AREA 3", "W 3", "H 3", "AREA 5", "W 5", "H 5"}},
-        DeclarationCase{"Labels", 4,
+        DeclarationCase{"Labels",
+                        4,
                         "label 10, Done;\n"
                         "begin\n"
                         "  goto Done;\n"
                         "  Done: Halt\n"
                         "end.\n",
                         {"DONE 1"}},
-        DeclarationCase{"Constants", 4,
+        DeclarationCase{"Constants",
+                        4,
                         "const\n"
                         "  Max = 10;\n"
                         "  Name: string = 'x';\n"
                         "  Table: array[1..2] of Integer = (1, Max);\n"
                         "  Origin: TPoint = (X: 0; Y: Max);\n",
                         {"MAX 2", "NAME 3", "TABLE 4", "ORIGIN 5"}},
-        DeclarationCase{"Types", 4,
+        DeclarationCase{"Types",
+                        4,
                         "type\n"
                         "  Count = Integer;\n"
                         "  PNode = ^TNode;\n"
@@ -115,48 +120,54 @@ INSTANTIATE_TEST_SUITE_P(
                         "    Value, Weight: Count\n"
                         "  end;\n"
                         "  TList = array[1..10] of record Item: PNode end;\n",
-                        {"COUNT 2", "PNODE 3", "TNODE 4", "NEXT 5", "VALUE 6", "WEIGHT 6", "TLIST 8",
-                         "ITEM 8"}},
-        DeclarationCase{"Variables", 4,
+                        {"COUNT 2", "PNODE 3", "TNODE 4", "NEXT 5", "VALUE 6", "WEIGHT 6",
+                         "TLIST 8", "ITEM 8"}},
+        DeclarationCase{"Variables",
+                        4,
                         "var\n"
                         "  A, B: Integer;\n"
                         "  C: Real absolute A;\n"
                         "  P: ^Integer;\n",
                         {"A 2", "B 2", "C 3", "P 4"}},
-        DeclarationCase{"VariantRecordFields", 4,
-                        "type\n"
-                        "  Shape = record\n"
-                        "    Kind: Integer;\n"
-                        "    case Tag: Boolean of\n"
-                        "      True: (Radius: Real);\n"
-                        "      False: (Width, Height: Real;\n"
-                        "        case Integer of 0: (Corner: Real))\n"
-                        "  end;\n",
-                        {"SHAPE 2", "KIND 3", "TAG 4", "RADIUS 5", "WIDTH 6", "HEIGHT 6",
-                         "CORNER 7"}},
-        DeclarationCase{"EnumerationMembers", 4,
+        DeclarationCase{
+            "VariantRecordFields",
+            4,
+            "type\n"
+            "  Shape = record\n"
+            "    Kind: Integer;\n"
+            "    case Tag: Boolean of\n"
+            "      True: (Radius: Real);\n"
+            "      False: (Width, Height: Real;\n"
+            "        case Integer of 0: (Corner: Real))\n"
+            "  end;\n",
+            {"SHAPE 2", "KIND 3", "TAG 4", "RADIUS 5", "WIDTH 6", "HEIGHT 6", "CORNER 7"}},
+        DeclarationCase{"EnumerationMembers",
+                        4,
                         "type\n"
                         "  Color = (Red, Green, Blue);\n"
                         "  Colors = set of (Cyan, Magenta);\n"
                         "  Range = (Low - 1)..High;\n"
                         "var\n"
                         "  Paint: (Matt, Gloss);\n",
-                        {"COLOR 2", "RED 2", "GREEN 2", "BLUE 2", "COLORS 3", "CYAN 3",
-                         "MAGENTA 3", "RANGE 4", "PAINT 6", "MATT 6", "GLOSS 6"}},
-        DeclarationCase{"HeadingsAndParameters", 4,
-                        "procedure Swap(var A, B: Integer; var Buf; Count: Word);\n"
-                        "function Max(X, Y: Real): Real;\n"
-                        "procedure Beep;\n",
-                        {"SWAP 1", "A 1", "B 1", "BUF 1", "COUNT 1", "MAX 2", "X 2", "Y 2",
-                         "BEEP 3"}},
-        DeclarationCase{"ForwardHeadingAndItsBody", 4,
+                        {"COLOR 2", "RED 2", "GREEN 2", "BLUE 2", "COLORS 3", "CYAN 3", "MAGENTA 3",
+                         "RANGE 4", "PAINT 6", "MATT 6", "GLOSS 6"}},
+        DeclarationCase{
+            "HeadingsAndParameters",
+            4,
+            "procedure Swap(var A, B: Integer; var Buf; Count: Word);\n"
+            "function Max(X, Y: Real): Real;\n"
+            "procedure Beep;\n",
+            {"SWAP 1", "A 1", "B 1", "BUF 1", "COUNT 1", "MAX 2", "X 2", "Y 2", "BEEP 3"}},
+        DeclarationCase{"ForwardHeadingAndItsBody",
+                        4,
                         "procedure Later(N: Integer); forward;\n"
                         "procedure Later;\n"
                         "begin\n"
                         "  Later(N)\n"
                         "end;\n",
                         {"LATER 1", "N 1", "LATER 2"}},
-        DeclarationCase{"NestedRoutinesAndLocals", 4,
+        DeclarationCase{"NestedRoutinesAndLocals",
+                        4,
                         "procedure Outer(N: Integer);\n"
                         "var\n"
                         "  I: Integer;\n"
@@ -168,13 +179,15 @@ INSTANTIATE_TEST_SUITE_P(
                         "  Inner(N)\n"
                         "end;\n",
                         {"OUTER 1", "N 1", "I 3", "INNER 4", "K 4"}},
-        DeclarationCase{"ProceduralTypesAndParameters", 4,
+        DeclarationCase{"ProceduralTypesAndParameters",
+                        4,
                         "type\n"
                         "  TProc = procedure(X: Integer);\n"
                         "  TFunc = function(V: Real): Real;\n"
                         "procedure Apply(function F(V: Real): Real; P: TProc);\n",
                         {"TPROC 2", "X 2", "TFUNC 3", "V 3", "APPLY 4", "F 4", "V 4", "P 4"}},
-        DeclarationCase{"NamesThatAreOnlyUsed", 4,
+        DeclarationCase{"NamesThatAreOnlyUsed",
+                        4,
                         "uses Crt, Dos;\n"
                         "var\n"
                         "  R: TRec;\n"
@@ -184,19 +197,22 @@ INSTANTIATE_TEST_SUITE_P(
                         "  case I of Low: Done end\n"
                         "end.\n",
                         {"R 3"}},
-        DeclarationCase{"NamesSplitOverLines", 4,
+        DeclarationCase{"NamesSplitOverLines",
+                        4,
                         "var\n"
                         "  First,\n"
                         "  Second\n"
                         "    : Integer;\n",
                         {"FIRST 2", "SECOND 3"}},
-        DeclarationCase{"CommentsAndStringsHoldNoNames", 4,
+        DeclarationCase{"CommentsAndStringsHoldNoNames",
+                        4,
                         "var { A, B: Integer; }\n"
                         "  C (* D: Real *): Char;\n"
                         "  S: string = 'E: Real;';\n",
                         {"C 2", "S 3"}},
         // A begin left open between conditional directives: the next heading still counts.
-        DeclarationCase{"HeadingAfterUnbalancedBlocks", 4,
+        DeclarationCase{"HeadingAfterUnbalancedBlocks",
+                        4,
                         "procedure A;\n"
                         "begin\n"
                         "{$IFDEF X} if X then begin {$ELSE} if Y then begin {$ENDIF}\n"
@@ -207,8 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A word that the dialect does not reserve is a name like any other.
         DeclarationCase{"UnitIsANameInDialect1", 1, "unit Foo;\n", {}},
         DeclarationCase{"ProgramIsANameInDialect2", 2, "program P;\n", {}},
-        DeclarationCase{"ProcessHeadingInDialect2", 2, "process Worker(N: Integer);\n",
-                        {"WORKER 1", "N 1"}},
+        DeclarationCase{
+            "ProcessHeadingInDialect2", 2, "process Worker(N: Integer);\n", {"WORKER 1", "N 1"}},
         DeclarationCase{"ProcessIsANameInDialect4", 4, "process Worker(N: Integer);\n", {}}),
     [](const testing::TestParamInfo<DeclarationCase>& param) { return param.param.label; });
 

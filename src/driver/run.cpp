@@ -9,6 +9,7 @@
 #include "driver/scan_source.h"
 #include "driver/version.h"
 #include "help/show_help.h"
+#include "listing/file_map.h"
 #include "listing/listing_lines.h"
 #include "listing/listing_pages.h"
 #include "listing/source_listing.h"
@@ -22,6 +23,7 @@
 #include "settings/option_parser.h"
 #include "settings/run_settings.h"
 #include "source/console_progress.h"
+#include "source/files_read.h"
 #include "source/source_stream.h"
 #include "tokenizer/reserved_words.h"
 #include "tokenizer/tokenizer.h"
@@ -106,15 +108,17 @@ int RunQuillmark(RunServices& services) {
 
   SymbolTable symbols(MemoryBudget(process.environment), run.marks_on);
   for (std::string_view word : ReservedWords(run.dialect_version)) symbols.AddReserved(word);
-  const bool pages_written = run.list_on || run.xref_on;
+  const bool pages_written = run.list_on || run.xref_on || run.files_on;
   if (pages_written) SendPrinterStart(listing, printer, run.compress_on, run.left_margin);
 
   // The listing and the console follow the reading; the listing is told first.
   ListingLines lines(pages, LineLayout{run.numbers_on, run.line_width, run.left_margin});
   SourceListing source_listing(pages, lines, country, run.list_on);
   ConsoleProgress progress(console, !run.list_on);
+  FilesRead files_read(source);
   source.AddListener(source_listing);
   source.AddListener(progress);
+  if (run.files_on) source.AddListener(files_read);
 
   Tokenizer tokenizer(upper);
   int64_t scan_start_free = symbols.Free();
@@ -132,6 +136,12 @@ int RunQuillmark(RunServices& services) {
   pages.current_header =
       CutTo("Cross reference of main file: " + source.MainFile().found_name, kHeaderCapacity);
   if (!error_stop && run.xref_on) PrintCrossReference(pages, symbols, run.line_width);
+  if (run.files_on) {
+    // The files read so far, also when the scan stopped early.
+    pages.current_header =
+        CutTo("Files read for main file: " + source.MainFile().found_name, kHeaderCapacity);
+    PrintFileMap(pages, files_read.Files(), country);
+  }
   if (pages_written) {
     pages.NewPage("");
     SendPrinterReset(listing, printer);

@@ -114,6 +114,8 @@ TEST(ParseOptionsTest, StoresEachValueByItsKind) {
       {"/C:on/S:3/C:Off", kCompressRow, "OFF", 0},
       {"/M", kMarksRow, "ON", 0},
       {"/marks:off", kMarksRow, "OFF", 0},
+      {"/F", kFilesRow, "ON", 0},
+      {"/FI:On", kFilesRow, "ON", 0},
   };
   for (const Case& c : cases) {
     SettingsTables tables = DefaultSettingsTables();

@@ -38,6 +38,7 @@ enum OptionRow : size_t {
   kVersionRow,
   kDeviceRow,
   kMarksRow,
+  kFilesRow,
   kOptionCount  ///< the number of rows, not a row
 };
 

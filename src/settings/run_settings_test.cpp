@@ -60,14 +60,16 @@ TEST(RunSettingsTest, DefaultsGiveTheDocumentedRun) {
   EXPECT_EQ(run.dialect_version, 4);
   EXPECT_EQ(run.printer_index, 0u);
   EXPECT_TRUE(run.numbers_on && run.compress_on && run.list_on && run.xref_on);
-  EXPECT_FALSE(run.include_on || run.marks_on);
+  EXPECT_FALSE(run.include_on || run.marks_on || run.files_on);
 }
 
-TEST(RunSettingsTest, MarksIsASwitch) {
+TEST(RunSettingsTest, MarksAndFilesAreSwitches) {
   SettingsTables tables = DefaultSettingsTables();
   tables.options[kMarksRow].text_value = "ON";
+  tables.options[kFilesRow].text_value = "ON";
   RecordingConsole console;
-  EXPECT_TRUE(DeriveRunSettings(tables, UpperTable(), console).marks_on);
+  RunSettings run = DeriveRunSettings(tables, UpperTable(), console);
+  EXPECT_TRUE(run.marks_on && run.files_on);
 }
 
 TEST(RunSettingsTest, NumbersTakeTheirLow16Bits) {

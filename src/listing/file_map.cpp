@@ -1,0 +1,51 @@
+#include "listing/file_map.h"
+
+#include <algorithm>
+#include <string>
+
+#include "base/path_names.h"
+#include "national/date_time_text.h"
+
+namespace quillmark {
+
+void PrintFileMap(ListingPages& pages, const std::vector<FileRead>& files,
+                  const CountryInfo& country) {
+  OutputFile& out = pages.Out();
+  pages.NewPage(pages.current_header);
+  std::vector<std::string> dates;
+  size_t date_width = 4;  // "Date"
+  for (const FileRead& entry : files) {
+    dates.push_back(entry.file->modified ? FormatDateTime(*entry.file->modified, country) : "");
+    date_width = std::max(date_width, dates.back().size());
+  }
+  const auto date_field = static_cast<int64_t>(date_width);
+  out.Write("   First    Last   Lines  Date");
+  out.Spaces(date_field - 4);
+  out.Write("  File and folder");
+  out.EndLine();
+  pages.CountPageLine();
+  for (size_t i = 0; i < files.size(); ++i) {
+    const FileRead& entry = files[i];
+    if (entry.line_count == 0) {
+      out.Write("       -       -");
+    } else {
+      out.Number(entry.first_line, 8);
+      out.Number(entry.last_line, 8);
+    }
+    out.Number(entry.line_count, 8);
+    out.Spaces(2);
+    out.Write(dates[i]);
+    out.Spaces(date_field - static_cast<int64_t>(dates[i].size()) + 2 + 2 * entry.file->depth);
+    out.Write(entry.file->found_name);
+    out.Spaces(2);
+    std::string_view folder = FolderPart(entry.file->named);
+    out.Write(folder.empty() ? "." : folder);
+    out.EndLine();
+    pages.CountPageLine();
+  }
+  pages.PadPage();
+  // Ends the line that the last CountPageLine began, as the report does.
+  out.EndLine();
+}
+
+}  // namespace quillmark
