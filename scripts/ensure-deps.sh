@@ -3,8 +3,11 @@
 # As root they are installed with apt-get; otherwise the missing ones are named.
 set -euo pipefail
 
-# dpkg-dev (dpkg-shlibdeps), file and lintian build and check the Debian package.
-packages=(g++ cmake make libgtest-dev libncurses-dev tmux dpkg-dev file lintian "$@")
+# dpkg-dev (dpkg-shlibdeps), file and lintian build and check the Debian package;
+# fp-compiler and fp-utils (fpc, ppudump) check the declaration marks against the compiler;
+# chromium, tidy and poppler-utils (pdfinfo) check the HTML listing in a browser.
+packages=(g++ cmake make libgtest-dev libncurses-dev tmux dpkg-dev file lintian fp-compiler
+  fp-utils chromium tidy poppler-utils "$@")
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
