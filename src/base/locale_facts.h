@@ -19,6 +19,8 @@ struct LocaleFacts {
   /// Upper-case form of the codes 128..255 (index 0 is code 128); by default unchanged, so
   /// that facts not read from a locale never map a national letter to code 0.
   std::array<unsigned char, 128> upper_high = IdentityHighCodes();
+  /// The locale's character set is UTF-8 (nl_langinfo(CODESET)).
+  bool utf8 = false;
 };
 
 }  // namespace quillmark

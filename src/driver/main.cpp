@@ -46,6 +46,9 @@ int main(int argc, char** argv) {
       if (code == kExitComplete) code = failure.code;
     }
     WriteFailureLine(failure_message);
+    if (files.PrintJobCancelled()) {
+      WriteFailureLine("Print job cancelled: nothing of the listing was printed");
+    }
   }
   return code;
 }

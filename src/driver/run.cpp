@@ -43,6 +43,18 @@ bool IsHelpRequest(const std::vector<std::string>& arguments) {
   return first == "?" || first == "--help" || first == "-h";
 }
 
+/// The source stream of the main file; a main file that the listing is written to (standard
+/// output that is a file, say) stops the run.
+SourceStream OpenMainFile(SourceStreamContext context, const OptionEntry& main_row,
+                          Console& console) {
+  try {
+    return SourceStream(context, main_row.text_value, main_row.typed_value);
+  } catch (const InputIsOutput&) {
+    console.Error("Output File Error");
+    Fatal(console, InputIsOutputMessage("main file", main_row.text_value));
+  }
+}
+
 }  // namespace
 
 int RunQuillmark(RunServices& services) {
@@ -84,23 +96,30 @@ int RunQuillmark(RunServices& services) {
   RunSettings run = DeriveRunSettings(tables, upper, console);
   const PrinterEntry& printer = PrinterTable()[run.printer_index];
 
-  std::string input_name = CutTo(tables.parameters[kMainFileRow].text_value, kSettingTextCapacity);
-  if (!files.FileExists(input_name)) Fatal(console, "Input File Error");
-  SourceStream source(SourceStreamContext{files, upper, run.include_on}, input_name);
-
-  const std::string& listing_name = tables.parameters[kListingRow].text_value;
+  // Files are looked up by their names as typed; the upper-cased forms are what is shown.
+  const OptionEntry& main_row = tables.parameters[kMainFileRow];
+  const std::string& input_name = main_row.typed_value;
   // A name longer than a setting holds is refused: cut, it would name some other file.
+  if (input_name.size() > kSettingTextCapacity || !files.FileExists(input_name)) {
+    Fatal(console, "Input File Error");
+  }
+
+  const OptionEntry& listing_row = tables.parameters[kListingRow];
+  const std::string& listing_name = listing_row.typed_value;
   if (listing_name.size() > kSettingTextCapacity) Fatal(console, "Output File Error");
   ListingTarget target = files.ClassifyListing(listing_name);
   if (target == ListingTarget::kFile && files.SameFile(input_name, listing_name)) {
-    // Creating the listing would empty the source before it is read.
+    // Said before anything is written: the listing would take the source's place.
     console.Error("Output File Error");
-    Fatal(console, "The listing would overwrite the main file: " + listing_name);
+    Fatal(console, "The listing would overwrite the main file: " + listing_row.text_value);
   }
   std::unique_ptr<ByteSink> sink = files.CreateListing(listing_name);
   if (!sink) Fatal(console, "Output File Error");
   if (target == ListingTarget::kStandardOutput) console.MoveOrdinaryToErrorStream();
   OutputFile listing(std::move(sink));
+  // Opened once the listing is, so that it cannot be a file the listing is written to.
+  SourceStream source =
+      OpenMainFile(SourceStreamContext{files, upper, run.include_on}, main_row, console);
 
   CountryInfo country = InitCountryInfo(services.locale);
   ListingPages pages(listing, run.page_length, run.line_width);
@@ -112,7 +131,8 @@ int RunQuillmark(RunServices& services) {
   if (pages_written) SendPrinterStart(listing, printer, run.compress_on, run.left_margin);
 
   // The listing and the console follow the reading; the listing is told first.
-  ListingLines lines(pages, LineLayout{run.numbers_on, run.line_width, run.left_margin});
+  ListingLines lines(
+      pages, LineLayout{run.numbers_on, run.line_width, run.left_margin, services.locale.utf8});
   SourceListing source_listing(pages, lines, country, run.list_on);
   ConsoleProgress progress(console, !run.list_on);
   FilesRead files_read(source);
@@ -122,12 +142,20 @@ int RunQuillmark(RunServices& services) {
 
   Tokenizer tokenizer(upper);
   int64_t scan_start_free = symbols.Free();
+  bool numbered;
   if (run.marks_on) {
     KeywordTable keywords(run.dialect_version);
     DeclarationSink declarations(symbols, keywords);
-    ScanSourceForDeclarations(source, tokenizer, declarations, symbols);
+    numbered = ScanSourceForDeclarations(source, tokenizer, declarations, symbols);
   } else {
-    ScanSource(source, tokenizer, symbols);
+    numbered = ScanSource(source, tokenizer, symbols);
+  }
+  if (!numbered) {
+    // Past this the cross-reference's line numbers would wrap round to 0.
+    progress.FlushDots();
+    console.Error("Line Number Overflow");
+    Fatal(console, "The cross-reference numbers at most " + std::to_string(SymbolTable::kLastLine) +
+                       " lines");
   }
   progress.Finish();
   bool error_stop = !ReportRunStatistics(console, pages, symbols, source.LinesRead(),

@@ -4,7 +4,8 @@
 // include files A.PAS and LIB\B.INC, and the settings. The settings part holds, one a
 // line, the value of the QUILLMARK variable, the value of QUILLMARK_MEMORY, and further
 // command-line arguments after "MAIN.PAS OUT.LST /I:ON". A plain Pascal source is thus a
-// complete input on its own.
+// complete input on its own. Each input is run twice: in a single-byte locale and in a
+// UTF-8 one.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -57,14 +58,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   UpperTable upper;
-  LocaleFacts locale;
   NullConsole console;
   FixedClock clock;
-  RunServices services{files, console, clock, process, upper, locale, nullptr};
-  try {
-    RunQuillmark(services);
-  } catch (const ProgramExit&) {
-  } catch (const IoFailure&) {
+  // Each input is run as bytes and again as the UTF-8 text of a UTF-8 locale.
+  for (bool utf8 : {false, true}) {
+    LocaleFacts locale;
+    locale.utf8 = utf8;
+    RunServices services{files, console, clock, process, upper, locale, nullptr};
+    try {
+      RunQuillmark(services);
+    } catch (const ProgramExit&) {
+    } catch (const IoFailure&) {
+    }
   }
   return 0;
 }

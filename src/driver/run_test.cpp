@@ -71,6 +71,27 @@ class TroubledFileSystem final : public FileSystem {
   Trouble trouble_;
 };
 
+/// MAIN.PAS, which includes PART.PAS.
+void AddMainAndPart(MemoryFileSystem& files) {
+  files.AddFile("MAIN.PAS", "program main;\n{$I PART}\nbegin end.\n");
+  files.AddFile("PART.PAS", "procedure part; begin end;\n");
+}
+
+/// What a run is given: the files, the arguments, a console that records, a fixed clock.
+struct TestRun {
+  TestRun(FileSystem& files, std::vector<std::string> arguments,
+          std::vector<std::string> environment = {})
+      : process{std::move(arguments), std::move(environment), "/usr/bin/quillmark"},
+        services{files, console, clock, process, upper, locale, nullptr} {}
+
+  ProcessInfo process;
+  UpperTable upper;
+  LocaleFacts locale;
+  RecordingConsole console;
+  FixedClock clock;
+  RunServices services;
+};
+
 struct TroubleCase {
   const char* label;
   const char* troubled_name;
@@ -85,24 +106,18 @@ class FileTroubleTest : public testing::TestWithParam<TroubleCase> {};
 TEST_P(FileTroubleTest, StopsTheRunWithAMessageNamingTheFile) {
   const TroubleCase& trouble = GetParam();
   MemoryFileSystem memory;
-  memory.AddFile("MAIN.PAS", "program main;\n{$I PART}\nbegin end.\n");
-  memory.AddFile("PART.PAS", "procedure part; begin end;\n");
+  AddMainAndPart(memory);
   TroubledFileSystem files(memory, trouble.troubled_name, trouble.trouble);
-  ProcessInfo process{{"MAIN.PAS", "OUT.LST", "/I:ON"}, {}, "/usr/bin/quillmark"};
-  UpperTable upper;
-  LocaleFacts locale;
-  RecordingConsole console;
-  FixedClock clock;
-  RunServices services{files, console, clock, process, upper, locale, nullptr};
+  TestRun run(files, {"MAIN.PAS", "OUT.LST", "/I:ON"});
 
   try {
-    RunQuillmark(services);
+    RunQuillmark(run.services);
     FAIL() << "the run went on as if nothing had happened";
   } catch (const IoFailure& failure) {
     EXPECT_EQ(failure.message, trouble.message);
     EXPECT_NE(failure.code, kExitComplete);
   }
-  EXPECT_EQ(console.written.find("lines read from input file"), std::string::npos);
+  EXPECT_EQ(run.console.written.find("lines read from input file"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -118,6 +133,59 @@ INSTANTIATE_TEST_SUITE_P(
                     "Cannot read PART.PAS: Input/output error"}),
     [](const testing::TestParamInfo<TroubleCase>& param) { return param.param.label; });
 
+struct OutputCase {
+  const char* label;
+  std::vector<std::string> arguments;
+  const char* standard_output_file;  // what standard output is, when it is a file
+  std::vector<std::string> errors;
+};
+
+class InputIsOutputTest : public testing::TestWithParam<OutputCase> {};
+
+// No input is read while the listing is written to it: the run stops before it reads on.
+TEST_P(InputIsOutputTest, StopsTheRunNamingTheFile) {
+  const OutputCase& c = GetParam();
+  MemoryFileSystem files;
+  AddMainAndPart(files);
+  if (c.standard_output_file) files.SetStandardOutputFile(c.standard_output_file);
+  TestRun run(files, c.arguments);
+  try {
+    RunQuillmark(run.services);
+    ADD_FAILURE() << "the run read its own listing";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.code, kExitFault);
+  }
+  EXPECT_EQ(run.console.errors, c.errors);
+  EXPECT_EQ(run.console.written.find("lines read from input file"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, InputIsOutputTest,
+    testing::Values(OutputCase{"IncludeIsTheListing",
+                               {"MAIN.PAS", "part.pas", "/I"},
+                               nullptr,
+                               {"Output File Error",
+                                "The listing would be written into the include file: "
+                                "PART.PAS"}},
+                    OutputCase{"MainIsStandardOutput",
+                               {"MAIN.PAS", "-"},
+                               "main.pas",
+                               {"Output File Error",
+                                "The listing would be written into the main file: "
+                                "MAIN.PAS"}},
+                    OutputCase{"IncludeIsStandardOutput",
+                               {"MAIN.PAS", "CON", "/I"},
+                               "PART.PAS",
+                               {"Output File Error",
+                                "The listing would be written into the include file: "
+                                "PART.PAS"}},
+                    OutputCase{"MainIsTheListing",
+                               {"MAIN.PAS", "main.pas"},
+                               nullptr,
+                               {"Output File Error",
+                                "The listing would overwrite the main file: MAIN.PAS"}}),
+    [](const testing::TestParamInfo<OutputCase>& param) { return param.param.label; });
+
 // The help pages are looked for in the folder that HELPDIR names, and only HELPDIR names it.
 TEST(RunHelpTest, HelpDirComesFromTheEnvironment) {
   struct HelpCase {
@@ -130,14 +198,10 @@ TEST(RunHelpTest, HelpDirComesFromTheEnvironment) {
     MemoryFileSystem files;
     files.AddFile("/h/quillmark.hlp", "from HELPDIR\r\n");
     files.AddFile("/usr/bin/quillmark.hlp", "beside the program\r\n");
-    ProcessInfo process{{"?"}, c.environment, "/usr/bin/quillmark"};
-    UpperTable upper;
-    LocaleFacts locale;
-    RecordingConsole console;
-    FixedClock clock;
-    RunServices services{files, console, clock, process, upper, locale, nullptr};
-    EXPECT_EQ(RunQuillmark(services), kExitComplete);
-    EXPECT_TRUE(console.written.ends_with("\n\n" + std::string(c.shown))) << console.written;
+    TestRun run(files, {"?"}, c.environment);
+    EXPECT_EQ(RunQuillmark(run.services), kExitComplete);
+    EXPECT_TRUE(run.console.written.ends_with("\n\n" + std::string(c.shown)))
+        << run.console.written;
   }
 }
 

@@ -8,26 +8,38 @@ namespace quillmark {
 static_assert(TextReader::kLinePadding >= Tokenizer::kLinePadding,
               "the tokenizer reads ahead of each line's end");
 
-void ScanSource(SourceStream& source, Tokenizer& tokenizer, SymbolTable& symbols) {
+bool ScanSource(SourceStream& source, Tokenizer& tokenizer, SymbolTable& symbols,
+                int64_t last_line) {
   CrossReferenceSink sink(symbols);
   SourceLine line;
+  bool numbered = true;
   // A line scanned to its end, the last identifier at its very end included, lets the
   // reading take its next step before the budget is looked at again.
   for (SourceStep step = source.Step(line); step != SourceStep::kEnd && !symbols.Overflowed();
        step = source.Step(line)) {
     if (step != SourceStep::kLine) continue;
+    if (line.number > last_line) {
+      numbered = false;
+      break;
+    }
     sink.SetLine(line.number);
     if (!tokenizer.ScanLine(line.text, sink)) break;
   }
   symbols.Flush();
+  return numbered;
 }
 
-void ScanSourceForDeclarations(SourceStream& source, Tokenizer& tokenizer, DeclarationSink& sink,
-                               SymbolTable& symbols) {
+bool ScanSourceForDeclarations(SourceStream& source, Tokenizer& tokenizer, DeclarationSink& sink,
+                               SymbolTable& symbols, int64_t last_line) {
   SourceLine line;
+  bool numbered = true;
   for (SourceStep step = source.Step(line); step != SourceStep::kEnd && !symbols.Overflowed();
        step = source.Step(line)) {
     if (step != SourceStep::kLine) continue;
+    if (line.number > last_line) {
+      numbered = false;
+      break;
+    }
     sink.StartLine(line.number, line.text);
     // False only for a code 26 between tokens, which ends the input.
     bool whole = tokenizer.ScanLine(line.text, sink);
@@ -35,6 +47,7 @@ void ScanSourceForDeclarations(SourceStream& source, Tokenizer& tokenizer, Decla
     if (!whole || (!room && sink.StoppedInsideLine())) break;
   }
   symbols.Flush();
+  return numbered;
 }
 
 }  // namespace quillmark

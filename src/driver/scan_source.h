@@ -13,12 +13,15 @@ namespace quillmark {
 /// first: a scan that stops inside a line leaves the rest of it and reads nothing more, one
 /// that stops after the line's last byte has let the reading take one more step (the next
 /// line, or the start or end of an include file). Every identifier is entered on return.
-void ScanSource(SourceStream& source, Tokenizer& tokenizer, SymbolTable& symbols);
+/// False when a line numbered past `last_line` came: none of it is entered, nor anything
+/// after it, since the table could not number it.
+bool ScanSource(SourceStream& source, Tokenizer& tokenizer, SymbolTable& symbols,
+                int64_t last_line = SymbolTable::kLastLine);
 
 /// ScanSource for a run that wants to know where names are declared: every token of a line
 /// goes to the sink, which enters the line's identifiers at its end. It stops where
-/// ScanSource stops.
-void ScanSourceForDeclarations(SourceStream& source, Tokenizer& tokenizer, DeclarationSink& sink,
-                               SymbolTable& symbols);
+/// ScanSource stops, and gives what it gives.
+bool ScanSourceForDeclarations(SourceStream& source, Tokenizer& tokenizer, DeclarationSink& sink,
+                               SymbolTable& symbols, int64_t last_line = SymbolTable::kLastLine);
 
 }  // namespace quillmark

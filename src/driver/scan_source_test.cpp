@@ -49,7 +49,8 @@ struct ScanRun {
     for (std::string_view word : ReservedWords(4)) symbols.AddReserved(word);
   }
   /// `declarations`: every token goes to the declaration finder, as with /MARKS.
-  std::vector<std::string> Scan(std::string main_text, bool declarations = false) {
+  std::vector<std::string> Scan(std::string main_text, int64_t last_line = SymbolTable::kLastLine,
+                                bool declarations = false) {
     files.AddFile("MAIN.PAS", std::move(main_text));
     stream = std::make_unique<SourceStream>(SourceStreamContext{files, upper, true}, "MAIN.PAS");
     stream->AddListener(last_event);
@@ -57,9 +58,9 @@ struct ScanRun {
     if (declarations) {
       KeywordTable keywords(4);
       DeclarationSink sink(symbols, keywords);
-      ScanSourceForDeclarations(*stream, tokenizer, sink, symbols);
+      numbered = ScanSourceForDeclarations(*stream, tokenizer, sink, symbols, last_line);
     } else {
-      ScanSource(*stream, tokenizer, symbols);
+      numbered = ScanSource(*stream, tokenizer, symbols, last_line);
     }
     return Entries(symbols);
   }
@@ -69,6 +70,7 @@ struct ScanRun {
   SymbolTable symbols;
   LastEvent last_event;
   std::unique_ptr<SourceStream> stream;
+  bool numbered = false;
 };
 
 /// A budget that holds the reserved words and `names` four-letter identifiers on their own
@@ -126,9 +128,31 @@ TEST(ScanSourceTest, AStopAtTheEndOfADirectiveLineOpensTheFileButReadsNoLineOfIt
   EXPECT_EQ(run.stream->LinesRead(), 2);
 }
 
+// The table keeps line numbers in 32 bits: the scan stops before one would wrap round.
+TEST(ScanSourceTest, StopsAtALineTheTableCannotNumber) {
+  ScanRun run;
+  run.files.AddFile("D.PAS", "dddd\r\neeee\r\n");
+  EXPECT_EQ(run.Scan("aaaa\r\n{$I D} bbbb\r\ncccc\r\n", 3),
+            (std::vector<std::string>{"AAAA 1", "BBBB 2", "DDDD 3"}));
+  EXPECT_FALSE(run.numbered);
+  EXPECT_EQ(run.stream->LinesRead(), 4);
+
+  // The scan for declarations stops there too.
+  ScanRun declarations;
+  declarations.files.AddFile("D.PAS", "dddd\r\neeee\r\n");
+  EXPECT_EQ(declarations.Scan("aaaa\r\n{$I D} bbbb\r\ncccc\r\n", 3, true),
+            (std::vector<std::string>{"AAAA 1", "BBBB 2", "DDDD 3"}));
+  EXPECT_FALSE(declarations.numbered);
+
+  // The last line that can be numbered is scanned like any other.
+  ScanRun up_to(kLargeBudget);
+  EXPECT_EQ(up_to.Scan("aaaa\r\nbbbb\r\n", 2), (std::vector<std::string>{"AAAA 1", "BBBB 2"}));
+  EXPECT_TRUE(up_to.numbered);
+}
+
 TEST(ScanSourceTest, TheScanForDeclarationsMarksTheDeclaringLines) {
   ScanRun run(kLargeBudget, true);
-  EXPECT_EQ(run.Scan("var aaaa: integer;\r\nbegin aaaa := 1 end.\r\n", true),
+  EXPECT_EQ(run.Scan("var aaaa: integer;\r\nbegin aaaa := 1 end.\r\n", SymbolTable::kLastLine, true),
             (std::vector<std::string>{"AAAA *1 2", "INTEGER 1"}));
 }
 
@@ -144,7 +168,7 @@ TEST(ScanSourceTest, TheScanForDeclarationsStopsWhereThePlainScanStops) {
     ScanRun declarations(budget);
     plain.files.AddFile("D.PAS", "ffff gggg\r\n");
     declarations.files.AddFile("D.PAS", "ffff gggg\r\n");
-    EXPECT_EQ(declarations.Scan(main_text, true), plain.Scan(main_text));
+    EXPECT_EQ(declarations.Scan(main_text, SymbolTable::kLastLine, true), plain.Scan(main_text));
     EXPECT_EQ(declarations.symbols.Overflowed(), plain.symbols.Overflowed());
     EXPECT_EQ(declarations.stream->LinesRead(), plain.stream->LinesRead());
     EXPECT_EQ(declarations.last_event.last, plain.last_event.last);

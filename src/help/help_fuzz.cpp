@@ -1,8 +1,10 @@
 // Fuzz target: the help file loader and the pager, on arbitrary help text and keys.
 //
 // The input up to the first "\n%%\n" is the help file; the bytes after it are the keys
-// pressed, one code each (0 starts an extended key). The pager must end once the keys
-// run out, and must never draw more than a screen between two keys.
+// pressed, one code each (0 starts an extended key). The screen has 1 to 30 rows, after
+// the input's length. The pager must end once the keys run out, and must never draw more
+// lines than fit above the prompt between two keys.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -23,7 +25,7 @@ using namespace quillmark;
 /// Plays the keys and checks what a page draws, without keeping it.
 class KeyTerminal final : public Terminal {
  public:
-  explicit KeyTerminal(std::string_view keys) : keys_(keys) {}
+  KeyTerminal(std::string_view keys, int screen_rows) : keys_(keys), screen_rows_(screen_rows) {}
 
   bool IsScreen() override { return true; }
   void ClearScreen() override { rows_ = 0; }
@@ -35,8 +37,8 @@ class KeyTerminal final : public Terminal {
     if (text.find('\n') != std::string_view::npos) std::abort();
   }
   void EndLine() override {
-    // A page holds at most the help file's lines; 200 lines a screen is the ceiling.
-    if (++rows_ > kHelpLineLimit + 1) std::abort();
+    // The lines above the prompt, and the line end after Esc.
+    if (++rows_ > std::max(std::min(screen_rows_, 25) - 1, 1) + 1) std::abort();
   }
   int ReadKey() override {
     if (keys_.empty()) return kEndOfInput;
@@ -44,9 +46,11 @@ class KeyTerminal final : public Terminal {
     keys_.remove_prefix(1);
     return key;
   }
+  int Rows() override { return screen_rows_; }
 
  private:
   std::string_view keys_;
+  int screen_rows_;
   int rows_ = 0;
 };
 
@@ -77,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 1; i < lines.slots.size(); ++i) {
     if (lines.slots[i].size() > kHelpLineCapacity) std::abort();
   }
-  KeyTerminal terminal(keys);
+  KeyTerminal terminal(keys, 1 + static_cast<int>(size % 30));
   HelpPager(lines, terminal, upper).Run();
   WritePlainHelp(lines, console);
   return 0;

@@ -63,12 +63,31 @@ void HelpPager::Run() {
   }
 }
 
+int HelpPager::PageStart(int index) const {
+  while (index > 1 && !lines_.IsPageBreak(index - 1)) --index;
+  return std::max(index, 1);
+}
+
+bool HelpPager::DrawnFromWithinAPage() const {
+  return !lines_.IsPageBreak(draw_start_) && PageStart(draw_start_) != draw_start_;
+}
+
 void HelpPager::DrawPage() {
   back_start_ = std::max(line_index_ - 1, 1);
+  draw_start_ = line_index_;
+  // The rows above the prompt, which is on the last row when the screen has fewer than 25.
+  text_rows_ = std::clamp(terminal_.Rows(), 2, kPromptRow) - 1;
   terminal_.ClearScreen();
+  // A part after the first goes on in the intensity that the lines before it left.
   bool highlight = false;
-  terminal_.SetHighIntensity(false);
-  while (line_index_ < end_index_ && !lines_.IsPageBreak(line_index_)) {
+  for (int index = PageStart(line_index_); index < line_index_; ++index) {
+    const std::string& line = lines_.slots[static_cast<size_t>(index)];
+    if (std::count(line.begin(), line.end(), kHighlightToggle) % 2 != 0) highlight = !highlight;
+  }
+  terminal_.SetHighIntensity(highlight);
+  int rows_drawn = 0;
+  while (line_index_ < end_index_ && !lines_.IsPageBreak(line_index_) && rows_drawn < text_rows_) {
+    ++rows_drawn;
     terminal_.Write(kIndent);
     const std::string& line = lines_.slots[static_cast<size_t>(line_index_)];
     size_t start = 0;
@@ -111,15 +130,33 @@ int HelpPager::ReadPagingKey() {
 }
 
 void HelpPager::PreviousPage() {
+  if (DrawnFromWithinAPage()) {
+    // The part before, within the same page.
+    int page = PageStart(draw_start_);
+    line_index_ = page + (draw_start_ - 1 - page) / text_rows_ * text_rows_;
+    return;
+  }
   do {
     --back_start_;
   } while (back_start_ >= 1 && !lines_.IsPageBreak(back_start_));
   line_index_ = back_start_ + 1;
+  if (line_index_ < draw_start_) {
+    // Back on the page before: its last part, when it has several.
+    int length = 0;
+    while (line_index_ + length < end_index_ && !lines_.IsPageBreak(line_index_ + length)) {
+      ++length;
+    }
+    if (length > 0) line_index_ += (length - 1) / text_rows_ * text_rows_;
+  }
 }
 
 void HelpPager::NextPage() {
   if (line_index_ != end_index_) {
-    ++line_index_;  // past the page-break line that closed the page
+    // Past the page-break line that closed the page; a page that did not fit goes on with
+    // its next part from where the drawing stopped.
+    if (lines_.IsPageBreak(line_index_)) ++line_index_;
+  } else if (DrawnFromWithinAPage()) {
+    line_index_ = draw_start_;
   } else {
     line_index_ = back_start_ == 1 ? 1 : back_start_ + 1;
   }

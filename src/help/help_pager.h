@@ -11,7 +11,9 @@
 namespace quillmark {
 
 /// Shows the loaded help lines page by page on the screen and follows the paging keys:
-/// PgDn or N next page, PgUp, P or cursor down previous page, Esc leaves.
+/// PgDn or N next page, PgUp, P or cursor down previous page, Esc leaves. On a screen with
+/// too few rows for a page above the prompt, the page is shown in parts that fit, and the
+/// paging keys go from part to part.
 class HelpPager {
  public:
   HelpPager(const HelpLines& lines, Terminal& terminal, const UpperTable& upper);
@@ -27,6 +29,10 @@ class HelpPager {
   int ReadPagingKey();
   void PreviousPage();
   void NextPage();
+  /// The first line of the page that holds line `index`.
+  int PageStart(int index) const;
+  /// True when the drawing began inside a page, with a part after the first.
+  bool DrawnFromWithinAPage() const;
 
   const HelpLines& lines_;
   Terminal& terminal_;
@@ -34,6 +40,8 @@ class HelpPager {
   int line_index_ = 1;
   int end_index_;
   int back_start_ = 1;
+  int draw_start_ = 1;  // the line the screen shown begins with
+  int text_rows_ = 24;  // the rows above the prompt when it was drawn
 };
 
 /// The missing-file message on the bottom row, then a wait for Enter.

@@ -127,6 +127,80 @@ INSTANTIATE_TEST_SUITE_P(Keys, PagingTest, testing::ValuesIn(kPagingCases),
                            return std::string(param.param.label);
                          });
 
+std::vector<std::string> Numbered(const std::string& prefix, int count) {
+  std::vector<std::string> lines;
+  for (int n = 1; n <= count; ++n) lines.push_back(prefix + std::to_string(n));
+  return lines;
+}
+
+std::vector<std::string> Joined(std::vector<std::string> first,
+                                const std::vector<std::string>& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+struct SmallScreenCase {
+  const char* label;
+  int rows;
+  std::vector<std::string> lines;
+  std::vector<int> keys;
+  std::string pages;  // what is drawn, screen by screen
+};
+
+void PrintTo(const SmallScreenCase& c, std::ostream* os) { *os << c.label; }
+
+class SmallScreenTest : public testing::TestWithParam<SmallScreenCase> {};
+
+// A page with more lines than the rows above the prompt is shown in parts that fit; the
+// paging keys go from part to part, so no line scrolls away unseen.
+TEST_P(SmallScreenTest, ShowsEachPageInPartsThatFit) {
+  const SmallScreenCase& c = GetParam();
+  HelpLines lines = MakeLines(c.lines);
+  RecordingTerminal terminal(c.keys, true, c.rows);
+  UpperTable upper;
+  HelpPager(lines, terminal, upper).Run();
+  EXPECT_EQ(PagesDrawn(terminal), c.pages);
+  for (const std::vector<std::string>& page : terminal.pages) {
+    EXPECT_LE(static_cast<int>(page.size()), std::max(std::min(c.rows, 25) - 1, 1));
+  }
+}
+
+// Page A has seven lines, page B two; four rows leave three above the prompt.
+const std::vector<std::string> kLongPage = Joined(Numbered("A", 7), {".PA", "B1", "B2"});
+
+const SmallScreenCase kSmallScreenCases[] = {
+    {"next_goes_through_the_parts", 4, kLongPage, Keys({kPgDn, kPgDn, kPgDn, kPgDn, kEsc}),
+     "A1,A2,A3 | A4,A5,A6 | A7 | B1,B2 | B1,B2"},
+    {"previous_goes_back_part_by_part", 4, kLongPage,
+     Keys({kPgDn, kPgDn, kPgDn, kPgUp, kPgUp, kPgUp, kPgUp, kEsc}),
+     "A1,A2,A3 | A4,A5,A6 | A7 | B1,B2 | A7 | A4,A5,A6 | A1,A2,A3 | A1,A2,A3"},
+    {"next_on_the_last_part_redraws_it", 3, Numbered("C", 5), Keys({kPgDn, kPgDn, kPgDn, kEsc}),
+     "C1,C2 | C3,C4 | C5 | C5"},
+    {"a_part_that_ends_the_page_exactly", 4, Joined(Numbered("A", 6), {".PA", "B1"}),
+     Keys({kPgDn, kPgDn, kPgUp, kEsc}), "A1,A2,A3 | A4,A5,A6 | B1 | A4,A5,A6"},
+    {"one_row_shows_a_line_at_a_time", 1, {"A1", "A2"}, Keys({kPgDn, kPgUp, kEsc}), "A1 | A2 | A1"},
+    {"twenty_five_rows_fit_a_page_of_24", 25, Numbered("A", 24), Keys({kPgDn, kEsc}),
+     "A1,A2,A3,A4,A5,A6,A7,A8,A9,A10,A11,A12,A13,A14,A15,A16,A17,A18,A19,A20,A21,A22,A23,A24 | "
+     "A1,A2,A3,A4,A5,A6,A7,A8,A9,A10,A11,A12,A13,A14,A15,A16,A17,A18,A19,A20,A21,A22,A23,A24"},
+    {"a_tall_screen_still_puts_the_prompt_on_row_25", 40, Numbered("A", 26), Keys({kPgDn, kEsc}),
+     "A1,A2,A3,A4,A5,A6,A7,A8,A9,A10,A11,A12,A13,A14,A15,A16,A17,A18,A19,A20,A21,A22,A23,A24 | "
+     "A25,A26"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, SmallScreenTest, testing::ValuesIn(kSmallScreenCases),
+                         [](const testing::TestParamInfo<SmallScreenCase>& param) {
+                           return std::string(param.param.label);
+                         });
+
+TEST(HelpPagerTest, APartAfterTheFirstKeepsTheIntensity) {
+  HelpLines lines = MakeLines({"\x02open", "still", "more\x02", "low"});
+  RecordingTerminal terminal(Keys({kPgDn, kPgDn, kEsc}), true, 3);
+  UpperTable upper;
+  HelpPager(lines, terminal, upper).Run();
+  EXPECT_NE(terminal.transcript.find("<clear><hi>     more<lo>\n     low"), std::string::npos)
+      << terminal.transcript;
+}
+
 TEST(HelpPagerTest, EmptyFileReadsNoKey) {
   HelpLines lines = MakeLines({});
   RecordingTerminal terminal(Keys({kEsc}));

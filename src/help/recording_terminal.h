@@ -14,8 +14,8 @@ namespace quillmark {
 /// screen operations, and the text lines of each page drawn.
 class RecordingTerminal final : public Terminal {
  public:
-  explicit RecordingTerminal(std::vector<int> keys = {}, bool screen = true)
-      : keys_(keys.begin(), keys.end()), screen_(screen) {}
+  explicit RecordingTerminal(std::vector<int> keys = {}, bool screen = true, int rows = 25)
+      : keys_(keys.begin(), keys.end()), screen_(screen), rows_(rows) {}
 
   bool IsScreen() override { return screen_; }
   void ClearScreen() override {
@@ -45,6 +45,7 @@ class RecordingTerminal final : public Terminal {
     keys_.pop_front();
     return key;
   }
+  int Rows() override { return rows_; }
   size_t KeysLeft() const { return keys_.size(); }
 
   std::string transcript;
@@ -54,6 +55,7 @@ class RecordingTerminal final : public Terminal {
  private:
   std::deque<int> keys_;
   bool screen_;
+  int rows_;
   std::string row_;
   bool on_bottom_row_ = false;
 };

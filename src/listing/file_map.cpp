@@ -38,7 +38,8 @@ void PrintFileMap(ListingPages& pages, const std::vector<FileRead>& files,
     out.Spaces(date_field - static_cast<int64_t>(dates[i].size()) + 2 + 2 * entry.file->depth);
     out.Write(entry.file->found_name);
     out.Spaces(2);
-    std::string_view folder = FolderPart(entry.file->named);
+    // The folder as the file was looked up: as typed, relative to the current folder.
+    std::string_view folder = FolderPart(entry.file->written);
     out.Write(folder.empty() ? "." : folder);
     out.EndLine();
     pages.CountPageLine();

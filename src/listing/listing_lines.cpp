@@ -2,10 +2,18 @@
 
 #include <cstring>
 
+#include "listing/utf8_columns.h"
+
 namespace quillmark {
 namespace {
 constexpr int kTabStop = 8;
 constexpr int kNumberField = 5;  // four digits and a blank
+
+/// The distance to the next tab stop after `columns` more columns.
+int StepTab(int tab_counter, int columns) {
+  int step = ((tab_counter - columns) % kTabStop + kTabStop) % kTabStop;
+  return step == 0 ? kTabStop : step;
+}
 }  // namespace
 
 int64_t ListingLines::BreakLine(bool indent) {
@@ -26,6 +34,17 @@ int64_t ListingLines::BreakLine(bool indent) {
   return column;
 }
 
+int64_t ListingLines::Tab(int64_t column, int& tab_counter) {
+  column += tab_counter;
+  if (column > layout_.line_width) {
+    column = BreakLine(false);
+  } else {
+    pages_.Out().Spaces(tab_counter);
+  }
+  tab_counter = kTabStop;
+  return column;
+}
+
 void ListingLines::ListLine(int64_t number, std::string_view text) {
   OutputFile& out = pages_.Out();
   pages_.CountPageLine();
@@ -39,6 +58,10 @@ void ListingLines::ListLine(int64_t number, std::string_view text) {
     }
     column += kNumberField;
   }
+  if (layout_.utf8 && !IsAscii(text) && IsValidUtf8(text)) {
+    ListCharacters(text, column);
+    return;
+  }
   const int64_t width = layout_.line_width;
   int tab_counter = kTabStop;
   const char* data = text.data();
@@ -46,13 +69,7 @@ void ListingLines::ListLine(int64_t number, std::string_view text) {
   const size_t length = text.size();
   while (index < length) {
     if (data[index] == '\t') {
-      column += tab_counter;
-      if (column > width) {
-        column = BreakLine(false);
-      } else {
-        out.Spaces(tab_counter);
-      }
-      tab_counter = kTabStop;
+      column = Tab(column, tab_counter);
       ++index;
       continue;
     }
@@ -81,6 +98,39 @@ void ListingLines::ListLine(int64_t number, std::string_view text) {
           (tab_counter - static_cast<int64_t>(count % kTabStop) + kTabStop) % kTabStop);
       if (tab_counter == 0) tab_counter = kTabStop;
     }
+  }
+  out.EndLine();
+}
+
+void ListingLines::ListCharacters(std::string_view text, int64_t column) {
+  // The same layout as a line of bytes, with each character's columns for its one.
+  OutputFile& out = pages_.Out();
+  const int64_t width = layout_.line_width;
+  int tab_counter = kTabStop;
+  size_t index = 0;
+  while (index < text.size()) {
+    unsigned char lead = static_cast<unsigned char>(text[index]);
+    if (lead == '\t') {
+      column = Tab(column, tab_counter);
+      ++index;
+      continue;
+    }
+    size_t length = Utf8Length(lead);
+    int columns = lead < 0x80 ? 1 : DisplayColumns(DecodeUtf8(text.data() + index, length));
+    std::string_view character = text.substr(index, length);
+    index += length;
+    // A character of no width stays with the one before it.
+    if (columns > 0 && width - column < columns) {
+      column = BreakLine(true);
+      // The character that caused the break takes one column less, as in a line of bytes.
+      out.Write(character);
+      column += columns - 1;
+      tab_counter = StepTab(kTabStop, columns);
+      continue;
+    }
+    out.Write(character);
+    column += columns;
+    tab_counter = StepTab(tab_counter, columns);
   }
   out.EndLine();
 }

@@ -112,6 +112,64 @@ INSTANTIATE_TEST_SUITE_P(
                  {Letters(1, 199), Letters(200, 300)}}),
     [](const testing::TestParamInfo<LineCase>& param_info) { return param_info.param.label; });
 
+std::string Repeated(std::string_view text, int count) {
+  std::string result;
+  for (int n = 0; n < count; ++n) result += text;
+  return result;
+}
+
+const std::string kUmlaut = "\xC3\xBC";    // ü, one column
+const std::string kWide = "\xE6\xBC\xA2";  // 漢, two columns
+const std::string kAcute = "\xCC\x81";     // a combining acute accent, no column
+constexpr LineLayout kUtf8Narrow{false, 10, 0, true};
+
+// In a UTF-8 run a UTF-8 line is measured in display columns and broken between characters;
+// every physical line keeps within the width (9 columns first, then 10, as with bytes).
+INSTANTIATE_TEST_SUITE_P(
+    Utf8Lines, ListLineTest,
+    testing::Values(LineCase{"letters_of_two_bytes_take_one_column",
+                             kUtf8Narrow,
+                             1,
+                             Repeated(kUmlaut, 12),
+                             {Repeated(kUmlaut, 9), Repeated(kUmlaut, 3)}},
+                    LineCase{"bytes_without_utf8",
+                             {false, 10, 0, false},
+                             1,
+                             Repeated(kUmlaut, 12),
+                             {Repeated(kUmlaut, 4) + "\xC3", "\xBC" + Repeated(kUmlaut, 4) + "\xC3",
+                              "\xBC" + Repeated(kUmlaut, 2)}},
+                    LineCase{"a_wide_character_that_does_not_fit_starts_the_next_line",
+                             kUtf8Narrow,
+                             1,
+                             Repeated(kWide, 6),
+                             {Repeated(kWide, 4), Repeated(kWide, 2)}},
+                    LineCase{"wide_characters_after_the_number_field",
+                             {true, 20, 3, true},
+                             1,
+                             Repeated(kWide, 10),
+                             {"   1 " + Repeated(kWide, 7), Blanks(8) + Repeated(kWide, 3)}},
+                    LineCase{"a_combining_mark_stays_with_its_letter",
+                             kUtf8Narrow,
+                             1,
+                             Repeated("e" + kAcute, 10),
+                             {Repeated("e" + kAcute, 9), "e" + kAcute}},
+                    LineCase{"tab_stops_in_display_columns",
+                             {false, 40, 0, true},
+                             1,
+                             kWide + "\t" + kUmlaut + "\tx",
+                             {kWide + Blanks(6) + kUmlaut + Blanks(7) + "x"}},
+                    LineCase{"invalid_utf8_is_listed_as_bytes",
+                             kUtf8Narrow,
+                             1,
+                             "\xFF\xFF" + Repeated(kUmlaut, 5),
+                             {"\xFF\xFF" + Repeated(kUmlaut, 3) + "\xC3", "\xBC" + kUmlaut}},
+                    LineCase{"an_ascii_line_is_unchanged",
+                             kUtf8Narrow,
+                             1,
+                             Letters(1, 12),
+                             {Letters(1, 9), Letters(10, 12)}}),
+    [](const testing::TestParamInfo<LineCase>& param_info) { return param_info.param.label; });
+
 TEST(ListLinePageTest, AWrapThatFillsThePagePutsTheContinuationUnderTheNextHeader) {
   ListingHarness listing({false, 20, 0}, 2);
   listing.pages.current_header = "H";

@@ -48,6 +48,10 @@ std::string ExpandComposites(std::string_view format) {
   return result;
 }
 
+/// A separator byte that a header can show as it is: one ASCII character. The first byte
+/// of a multi-byte character is not, alone ("%Y年%m月%d日").
+bool IsPlainSeparator(char c) { return c >= 0x20 && c < 0x7F; }
+
 }  // namespace
 
 CountryInfo CountryFromFormats(std::string_view date_format, std::string_view time_format) {
@@ -68,17 +72,21 @@ CountryInfo CountryFromFormats(std::string_view date_format, std::string_view ti
     }
     ++i;
   }
-  // The separator is the character that follows the first field.
-  size_t first = date.find('%');
-  if (first != std::string::npos && first + 2 < date.size() && date[first + 2] != '%') {
-    info.date_separator = date[first + 2];
-  }
   if (year_at >= 0 && (day_at < 0 || year_at < day_at) && (month_at < 0 || year_at < month_at)) {
     info.date_format = 2;
   } else if (day_at >= 0 && month_at >= 0 && day_at < month_at) {
     info.date_format = 1;
   } else {
     info.date_format = 0;
+  }
+  // The separator is the character that follows the first field; one that is no ASCII
+  // character gives way to the usual one of the order.
+  size_t first = date.find('%');
+  if (first != std::string::npos && first + 2 < date.size() && date[first + 2] != '%') {
+    char separator = date[first + 2];
+    info.date_separator = IsPlainSeparator(separator) ? separator
+                          : info.date_format == 2     ? '-'
+                                                      : '/';
   }
 
   std::string time = ExpandComposites(time_format);
@@ -91,7 +99,7 @@ CountryInfo CountryFromFormats(std::string_view date_format, std::string_view ti
     }
     if ((conversion == 'H' || conversion == 'I' || conversion == 'k' || conversion == 'l') &&
         i + 2 < time.size() && time[i + 2] != '%') {
-      info.time_separator = time[i + 2];
+      info.time_separator = IsPlainSeparator(time[i + 2]) ? time[i + 2] : ':';
     }
     ++i;
   }

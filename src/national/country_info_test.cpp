@@ -34,7 +34,12 @@ INSTANTIATE_TEST_SUITE_P(LocaleDates, DateFormatTest,
                                          DateCase{"%m/%d/%Y", 0, '/'},     // en_US
                                          DateCase{"%Y. %m. %d.", 2, '.'},  // hu_HU
                                          DateCase{"%e-%m-%Y", 1, '-'},
-                                         DateCase{"%-d.%-m.%Ey", 1, '.'}));
+                                         DateCase{"%-d.%-m.%Ey", 1, '.'},
+                                         // No ASCII separator: the usual one of the order.
+                                         DateCase{"%Y年%m月%d日", 2, '-'},    // ja_JP, zh_CN
+                                         DateCase{"%Y년 %m월 %d일", 2, '-'},  // ko_KR
+                                         DateCase{"%d\u00b7%m\u00b7%Y", 1, '/'},
+                                         DateCase{"%m\u2044%d\u2044%y", 0, '/'}));
 
 struct TimeCase {
   const char* time_format;
@@ -61,7 +66,9 @@ INSTANTIATE_TEST_SUITE_P(LocaleTimes, TimeFormatTest,
                                          TimeCase{"%R", 1, ':'},
                                          TimeCase{"%H.%M.%S", 1, '.'},  // fi_FI
                                          TimeCase{"%l:%M:%S %P", 0, ':'},
-                                         TimeCase{"%p %I:%M", 0, ':'}));
+                                         TimeCase{"%p %I:%M", 0, ':'},
+                                         TimeCase{"%H時%M分%S秒", 1, ':'},  // ja_JP
+                                         TimeCase{"%p %I시 %M분 %S초", 0, ':'}));
 
 TEST(CountryInfoTest, LocaleFactsGiveTheRunsConventions) {
   LocaleFacts facts;

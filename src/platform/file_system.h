@@ -16,6 +16,12 @@ struct DirEntry {
   DateTimeRecord modified;
 };
 
+/// Thrown by OpenRead for a file that the run's listing is being written to: read, the
+/// listing would feed itself. `path` is the file's name on disk.
+struct InputIsOutput {
+  std::string path;
+};
+
 /// How a listing destination is reached.
 enum class ListingTarget { kFile, kNull, kStandardOutput, kPrinter };
 
@@ -26,13 +32,19 @@ class FileSystem {
   virtual ~FileSystem() = default;
 
   /// True when the name is a regular file or the NUL device that can be opened for reading.
-  /// A file without write permission is found like any other.
+  /// A file without write permission is found like any other. So is, from the moment it is
+  /// opened, a file that the listing is written to, even one that is not there yet: OpenRead
+  /// refuses it.
   virtual bool FileExists(std::string_view name) = 0;
   /// The first ordinary file of that name, or nothing.
   virtual std::optional<DirEntry> FindFirst(std::string_view name) = 0;
-  /// Opens an existing file for reading; a failure throws IoFailure.
+  /// Opens an existing file for reading; a failure throws IoFailure, and a file that the
+  /// listing is written to (by device and inode or by resolved path) throws InputIsOutput.
   virtual std::unique_ptr<ByteSource> OpenRead(std::string_view name) = 0;
-  /// Creates or empties the listing destination; nullptr when it cannot be opened.
+  /// Opens the listing destination; nullptr when it cannot be opened. A file takes the
+  /// destination's place only when the sink is closed: dropped unclosed, the sink leaves the
+  /// destination as it was, and a print job is cancelled. From then on the files written
+  /// (standard output too, when it is a file) are no inputs.
   virtual std::unique_ptr<ByteSink> CreateListing(std::string_view name) = 0;
   /// Which kind of destination the name designates.
   virtual ListingTarget ClassifyListing(std::string_view name) = 0;

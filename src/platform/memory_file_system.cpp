@@ -61,7 +61,7 @@ const std::string* MemoryFileSystem::Written(std::string_view name) const {
 
 bool MemoryFileSystem::FileExists(std::string_view name) {
   if (ClassifyListing(name) == ListingTarget::kNull) return true;
-  return files_.count(Key(name)) != 0;
+  return files_.count(Key(name)) != 0 || outputs_.count(Key(name)) != 0;
 }
 
 std::optional<DirEntry> MemoryFileSystem::FindFirst(std::string_view name) {
@@ -72,6 +72,7 @@ std::optional<DirEntry> MemoryFileSystem::FindFirst(std::string_view name) {
 
 std::unique_ptr<ByteSource> MemoryFileSystem::OpenRead(std::string_view name) {
   if (ClassifyListing(name) == ListingTarget::kNull) return std::make_unique<StringSource>("");
+  if (outputs_.count(Key(name)) != 0) throw InputIsOutput{std::string(name)};
   auto found = files_.find(Key(name));
   if (found == files_.end()) {
     throw IoFailure{"Cannot open " + std::string(name) + ": No such file or directory",
@@ -82,7 +83,12 @@ std::unique_ptr<ByteSource> MemoryFileSystem::OpenRead(std::string_view name) {
 
 std::unique_ptr<ByteSink> MemoryFileSystem::CreateListing(std::string_view name) {
   if (refuse_listings_) return nullptr;
-  std::string key = ClassifyListing(name) == ListingTarget::kStandardOutput ? "CON" : Key(name);
+  ListingTarget target_kind = ClassifyListing(name);
+  std::string key = target_kind == ListingTarget::kStandardOutput ? "CON" : Key(name);
+  if (target_kind == ListingTarget::kFile) outputs_.insert(key);
+  if (target_kind == ListingTarget::kStandardOutput && !standard_output_file_.empty()) {
+    outputs_.insert(standard_output_file_);
+  }
   auto target = std::make_shared<std::string>();
   written_[key] = target;
   return std::make_unique<StringSink>(target);

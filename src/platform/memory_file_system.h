@@ -25,6 +25,8 @@ class MemoryFileSystem final : public FileSystem {
   const std::string* Written(std::string_view name) const;
   /// Makes CreateListing fail for every name.
   void RefuseListings() { refuse_listings_ = true; }
+  /// Makes standard output that file (as "quillmark m.pas - >> m.pas" does).
+  void SetStandardOutputFile(std::string_view name) { standard_output_file_ = Key(name); }
 
   bool FileExists(std::string_view name) override;
   std::optional<DirEntry> FindFirst(std::string_view name) override;
@@ -47,6 +49,8 @@ class MemoryFileSystem final : public FileSystem {
   std::set<std::string> directories_;
   std::map<std::string, std::shared_ptr<std::string>> written_;
   bool refuse_listings_ = false;
+  std::string standard_output_file_;
+  std::set<std::string> outputs_;  // what listings are written to: no inputs
 };
 
 }  // namespace quillmark

@@ -1,6 +1,5 @@
 #include "platform/posix_file_system.h"
 
-#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
@@ -14,6 +13,7 @@
 #include "base/path_names.h"
 #include "platform/device_names.h"
 #include "platform/fd_streams.h"
+#include "platform/listing_file.h"
 #include "platform/local_time.h"
 #include "platform/null_device.h"
 #include "platform/program_exit.h"
@@ -39,36 +39,19 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &info) == 0;
 }
 
+/// What may be opened as an input: a regular file, or the null device (an empty file).
+bool IsReadableKind(const struct stat& info) { return S_ISREG(info.st_mode) || IsNullDevice(info); }
+
 }  // namespace
 
-const PosixFileSystem::DirectoryEntries* PosixFileSystem::EntriesOf(
-    const std::string& directory) const {
-  auto known = directories_.find(directory);
-  if (known != directories_.end()) return known->second.get();
-  std::unique_ptr<DirectoryEntries> entries;
-  if (DIR* dir = opendir(directory.empty() ? "." : directory.c_str())) {
-    entries = std::make_unique<DirectoryEntries>();
-    while (dirent* entry = readdir(dir)) {
-      std::string entry_name = entry->d_name;
-      // Several entries may match one name; the first in byte order is taken, so that the
-      // choice does not depend on the directory's order.
-      auto [match, added] = entries->by_upper.try_emplace(upper_.UpperStr(entry_name), entry_name);
-      if (!added && entry_name < match->second) match->second = entry_name;
-      entries->exact.insert(std::move(entry_name));
-    }
-    closedir(dir);
-  }
-  return directories_.emplace(directory, std::move(entries)).first->second.get();
-}
-
 std::string PosixFileSystem::Resolve(std::string_view name, bool for_create) const {
-  Presence last;
-  return ResolveFound(name, for_create, last);
+  bool missing;
+  return ResolveFound(name, for_create, missing);
 }
 
 std::string PosixFileSystem::ResolveFound(std::string_view name, bool for_create,
-                                          Presence& last_presence) const {
-  last_presence = Presence::kUnknown;
+                                          bool& missing) const {
+  missing = false;
   std::string path(name);
   std::replace(path.begin(), path.end(), '\\', '/');
   if (path.empty()) return path;
@@ -76,41 +59,37 @@ std::string PosixFileSystem::ResolveFound(std::string_view name, bool for_create
   std::vector<std::string_view> components = SplitComponents(path);
   for (size_t i = 0; i < components.size(); ++i) {
     std::string_view component = components[i];
-    std::string candidate = resolved + std::string(component);
     bool last = i + 1 == components.size();
-    Presence presence = Presence::kUnknown;
+    FolderCache::Found found = FolderCache::Found::kExact;
     std::string match;
-    if (component == "." || component == "..") {
-      presence = Presence::kPresent;
-    } else if (const DirectoryEntries* entries = EntriesOf(resolved)) {
-      std::string key(component);
-      if (entries->exact.contains(key)) {
-        presence = Presence::kPresent;
-      } else if (auto found = entries->by_upper.find(upper_.UpperStr(component));
-                 found != entries->by_upper.end()) {
-        match = found->second;
-        presence = Presence::kPresent;
-      } else {
-        presence = Presence::kMissing;
+    if (component != "." && component != "..") {
+      // A folder already read answers at once; otherwise the name as written is asked
+      // for first, and the folder is read only when no entry has that spelling. So a
+      // folder that may be searched but not read still finds it.
+      found = folders_.Cached(resolved, component, match);
+      if (found == FolderCache::Found::kUnknown) {
+        if (Exists(resolved + std::string(component))) {
+          found = FolderCache::Found::kExact;
+        } else if (folders_.MatchesOnlyItself(component)) {
+          found = FolderCache::Found::kMissing;
+        } else {
+          found = folders_.Read(resolved, component, match);
+        }
       }
-    } else if (Exists(candidate)) {
-      // A directory that may be searched but not read.
-      presence = Presence::kPresent;
     }
-    if (!match.empty()) {
+    if (last) missing = found == FolderCache::Found::kMissing;
+    if (found == FolderCache::Found::kOther) {
       resolved += match;
-    } else if (presence != Presence::kPresent && last && for_create &&
-               std::none_of(component.begin(), component.end(),
-                            [](char c) { return c >= 'a' && c <= 'z'; })) {
-      std::string lower(component);
+    } else if (found != FolderCache::Found::kExact && last && for_create) {
+      // A new file is named as the settings upper-case it, in lower case.
+      std::string lower = upper_.UpperStr(component);
       for (char& c : lower) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
       }
       resolved += lower;
     } else {
-      resolved = candidate;
+      resolved += component;
     }
-    if (last) last_presence = presence;
     if (!last) resolved += '/';
   }
   return resolved;
@@ -120,14 +99,18 @@ bool PosixFileSystem::FileExists(std::string_view name) {
   ListingTarget device = DeviceTarget(name, upper_);
   if (device == ListingTarget::kNull) return true;
   if (device != ListingTarget::kFile) return false;
-  Presence presence;
-  std::string path = ResolveFound(name, false, presence);
-  // The directory was read and has no such entry: no need to ask again.
-  if (presence == Presence::kMissing) return false;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
+  bool missing;
+  std::string path = ResolveFound(name, false, missing);
+  // The listing counts as there before it takes its place, so that OpenRead refuses it.
+  if (outputs_.HoldsPath(path)) return true;
+  // The folder was read and has no such entry: no need to ask the system again.
+  if (missing) return false;
+  // Only a regular file or the null device is opened: opening some devices does things.
   struct stat info;
-  bool usable = fstat(fd, &info) == 0 && (S_ISREG(info.st_mode) || IsNullDevice(info));
+  if (stat(path.c_str(), &info) != 0 || !IsReadableKind(info)) return false;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
+  bool usable = fstat(fd, &info) == 0 && IsReadableKind(info);
   close(fd);
   return usable;
 }
@@ -143,9 +126,28 @@ std::optional<DirEntry> PosixFileSystem::FindFirst(std::string_view name) {
 std::unique_ptr<ByteSource> PosixFileSystem::OpenRead(std::string_view name) {
   if (DeviceTarget(name, upper_) == ListingTarget::kNull) return MakeEmptySource();
   std::string path = Resolve(name);
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (outputs_.HoldsPath(path)) throw InputIsOutput{path};
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) {
+    throw IoFailure{"Cannot open " + path + ": " + strerror(errno), kExitIoError};
+  }
+  if (!IsReadableKind(info)) {
+    throw IoFailure{"Cannot open " + path + ": Not a regular file", kExitIoError};
+  }
+  if (outputs_.HoldsFile(info)) throw InputIsOutput{path};
+  // Without waiting, in case the name came to mean a FIFO since it was tested.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     throw IoFailure{"Cannot open " + path + ": " + strerror(errno), kExitIoError};
+  }
+  // Asked again of the file opened, which the name may have come to mean since.
+  if (fstat(fd, &info) != 0 || !IsReadableKind(info)) {
+    close(fd);
+    throw IoFailure{"Cannot open " + path + ": Not a regular file", kExitIoError};
+  }
+  if (outputs_.HoldsFile(info)) {
+    close(fd);
+    throw InputIsOutput{path};
   }
   return MakeFdSource(fd, path);
 }
@@ -159,18 +161,17 @@ std::unique_ptr<ByteSink> PosixFileSystem::CreateListing(std::string_view name) 
     case ListingTarget::kNull:
       return MakeNullSink();
     case ListingTarget::kStandardOutput:
+      // Standard output may be a file (">> m.pas"): then that file is no input.
+      outputs_.AddOpenFile(STDOUT_FILENO);
       return MakeFdSink(STDOUT_FILENO, "standard output", false);
     case ListingTarget::kPrinter:
-      return MakeSpoolerSink();
+      return MakeSpoolerSink(&print_job_cancelled_);
     case ListingTarget::kFile:
       break;
   }
   std::string path = Resolve(name, true);
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  // The new entry must be seen by later lookups.
-  directories_.clear();
-  if (fd < 0) return nullptr;
-  return MakeFdSink(fd, path, true);
+  // Later lookups must see the listing once it has taken its place.
+  return OpenListingFile(path, outputs_, [this] { folders_.Clear(); });
 }
 
 bool PosixFileSystem::SameFile(std::string_view first, std::string_view second) {

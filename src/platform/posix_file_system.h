@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "base/upper_table.h"
 #include "platform/file_system.h"
+#include "platform/folder_cache.h"
+#include "platform/output_identities.h"
 
 namespace quillmark {
 
@@ -25,28 +25,27 @@ class PosixFileSystem final : public FileSystem {
   bool SameFile(std::string_view first, std::string_view second) override;
   bool IsPathArgument(std::string_view argument) override;
 
-  /// The path on disk that a DOS-like name designates. A last component that matches no
-  /// entry keeps its spelling, in lower case when `for_create` and it has no lower-case letter.
+  /// The path on disk that a DOS-like name designates: each component as written when such
+  /// an entry exists (no folder is read then), else the entry that equals it without regard
+  /// to case. A last component that matches no entry keeps its spelling; when `for_create`, it
+  /// is the spelling that the settings upper-case, in lower case.
   std::string Resolve(std::string_view name, bool for_create = false) const;
+  /// True when a run's print job was given up: its spooler was stopped before it printed.
+  bool PrintJobCancelled() const { return print_job_cancelled_; }
+  /// The folder entries held for lookups without regard to case.
+  const FolderCache& Folders() const { return folders_; }
 
  private:
-  /// The entries of one directory, read once: a run that names many include files looks
-  /// each name up here instead of searching the directory again.
-  struct DirectoryEntries {
-    std::unordered_set<std::string> exact;
-    /// Upper-cased name to the entry that matches it, the first in byte order.
-    std::unordered_map<std::string, std::string> by_upper;
-  };
-  /// Whether the last component of a resolved name is an entry of its directory.
-  enum class Presence { kPresent, kMissing, kUnknown };
-
-  std::string ResolveFound(std::string_view name, bool for_create, Presence& last) const;
-  /// The entries of `directory` ("" for the working directory); nullptr when unreadable.
-  const DirectoryEntries* EntriesOf(const std::string& directory) const;
+  /// Resolve, telling also whether the last component is known to match no entry.
+  std::string ResolveFound(std::string_view name, bool for_create, bool& missing) const;
 
   const UpperTable& upper_;
-  // Filled as directories are searched; emptied when the run creates a file.
-  mutable std::unordered_map<std::string, std::unique_ptr<DirectoryEntries>> directories_;
+  // Filled as folders are searched without regard to case; emptied when the run's listing
+  // appears, so that later lookups see it.
+  mutable FolderCache folders_{upper_};
+  bool print_job_cancelled_ = false;
+  // What the listing is written to, known once it is opened.
+  OutputIdentities outputs_;
 };
 
 }  // namespace quillmark

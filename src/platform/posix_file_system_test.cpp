@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -75,7 +76,7 @@ TEST_F(PosixFileSystemTest, ResolvesNamesAsDosDoes) {
       {"mixed.TXT", false, "mixed.TXT"},  // the exact spelling wins
       {"MISSING.PAS", false, "MISSING.PAS"},
       {"NEW.LST", true, "new.lst"},
-      {"New.LST", true, "New.LST"},  // a lower-case letter keeps the spelling
+      {"New.LST", true, "new.lst"},  // a new file: named as the settings upper-case it
       {"NEW_2.LST", true, "new_2.lst"},
       {"PROG.PAS", true, "prog.pas"},  // an existing entry is used, not a new one
       {"SUB\\OUT.LST", true, "Sub/out.lst"},
@@ -203,11 +204,58 @@ TEST_F(PosixFileSystemTest, CreateListingWritesTheResolvedFile) {
   sink->Close();
 }
 
+TEST_F(PosixFileSystemTest, NoFileTheListingIsWrittenToIsAnInput) {
+  AddFile("out.lst", "old listing");
+  ASSERT_EQ(link("out.lst", "hard.lst"), 0);
+  std::filesystem::create_symlink("out.lst", "soft.lst");
+  auto sink = files_.CreateListing("OUT.LST");
+  ASSERT_NE(sink, nullptr);
+  std::string new_file;  // the new listing, beside the old one until it takes its place
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    if (entry.path().filename().string().starts_with(".quillmark-")) {
+      new_file = entry.path().filename().string();
+    }
+  }
+  ASSERT_FALSE(new_file.empty());
+  for (const std::string& name :
+       {std::string("out.lst"), std::string("OUT.LST"), std::string("./Sub/../out.lst"),
+        root_ + "/out.lst", std::string("hard.lst"), std::string("soft.lst"), new_file}) {
+    EXPECT_TRUE(files_.FileExists(name)) << name;
+    EXPECT_THROW(files_.OpenRead(name), InputIsOutput) << name;
+  }
+  EXPECT_EQ(ReadWhole(*files_.OpenRead("prog.pas")), "program p;\n");
+
+  // A listing that is not there yet is known by its path.
+  auto fresh = files_.CreateListing("SUB/NEW.LST");
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_TRUE(files_.FileExists("sub/./new.lst"));
+  EXPECT_THROW(files_.OpenRead("Sub/new.lst"), InputIsOutput);
+  EXPECT_FALSE(files_.FileExists("new.lst"));
+}
+
+TEST_F(PosixFileSystemTest, StandardOutputThatIsAFileIsNoInput) {
+  // As "quillmark prog.pas - >> prog.pas" runs: standard output appends to the main file.
+  int saved = dup(STDOUT_FILENO);
+  ASSERT_GE(saved, 0);
+  int fd = open("prog.pas", O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  dup2(fd, STDOUT_FILENO);
+  close(fd);
+  auto sink = files_.CreateListing("-");
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  ASSERT_NE(sink, nullptr);
+  EXPECT_THROW(files_.OpenRead("PROG.PAS"), InputIsOutput);
+  EXPECT_EQ(ReadWhole(*files_.OpenRead("Sub/Inc.pas")), "{ include }\n");
+}
+
 TEST_F(PosixFileSystemTest, LookupsSeeTheListingTheRunCreated) {
-  // Directories are read once; creating the listing must not leave that view stale.
+  // Directories are read once; the listing taking its place must not leave that view stale.
   EXPECT_FALSE(files_.FileExists("LATE.LST"));
   EXPECT_FALSE(files_.FileExists("SUB/LATE.LST"));
-  ASSERT_NE(files_.CreateListing("SUB/LATE.LST"), nullptr);
+  auto sink = files_.CreateListing("SUB/LATE.LST");
+  ASSERT_NE(sink, nullptr);
+  sink->Close();
   EXPECT_TRUE(files_.FileExists("SUB/LATE.LST"));
   EXPECT_EQ(files_.Resolve("sub/Late.Lst"), "Sub/late.lst");
   EXPECT_FALSE(files_.FileExists("LATE.LST"));
@@ -231,6 +279,67 @@ TEST_F(PosixFileSystemTest, SameFileSeesThroughCaseAndSeparators) {
   EXPECT_TRUE(files_.SameFile("sub/inc.pas", root_ + "/Sub/Inc.pas"));
   EXPECT_FALSE(files_.SameFile("PROG.PAS", "SUB/INC.PAS"));
   EXPECT_FALSE(files_.SameFile("PROG.PAS", "PROG.LST"));
+}
+
+TEST_F(PosixFileSystemTest, TheSpellingAsWrittenComesFirst) {
+  AddFile("twin.pas", "lower");
+  AddFile("TWIN.PAS", "upper");
+  EXPECT_EQ(files_.Resolve("twin.pas"), "twin.pas");
+  EXPECT_EQ(files_.Resolve("TWIN.PAS"), "TWIN.PAS");
+  EXPECT_EQ(files_.Resolve("Twin.Pas"), "TWIN.PAS");  // neither: the first in byte order
+  // Once the folder is held, it gives the same answers.
+  EXPECT_EQ(files_.Resolve("twin.pas"), "twin.pas");
+  EXPECT_EQ(ReadWhole(*files_.OpenRead("twin.pas")), "lower");
+  auto sink = files_.CreateListing("twin.pas");
+  ASSERT_NE(sink, nullptr);
+  sink->Write("listing", 7);
+  sink->Close();
+  EXPECT_EQ(Content("twin.pas"), "listing");
+  EXPECT_EQ(Content("TWIN.PAS"), "upper");
+}
+
+TEST_F(PosixFileSystemTest, NamesThatExistAsWrittenReadNoFolder) {
+  EXPECT_TRUE(files_.FileExists("prog.pas"));
+  EXPECT_TRUE(files_.FileExists("Sub/Inc.pas"));
+  EXPECT_EQ(ReadWhole(*files_.OpenRead("./Sub/../prog.pas")), "program p;\n");
+  EXPECT_TRUE(files_.FindFirst("Sub/Inc.pas").has_value());
+  EXPECT_TRUE(files_.IsPathArgument("prog.pas"));
+  // A name that no other spelling matches needs no folder either.
+  EXPECT_FALSE(files_.IsPathArgument("-"));
+  EXPECT_FALSE(files_.FileExists("1.2"));
+  EXPECT_EQ(files_.Folders().FoldersHeld(), 0u);
+  EXPECT_TRUE(files_.FileExists("PROG.PAS"));
+  EXPECT_EQ(files_.Folders().FoldersHeld(), 1u);
+}
+
+TEST_F(PosixFileSystemTest, EverySpellingOfAFolderSharesOneCopy) {
+  for (const char* name : {"SUB/INC.PAS", "sub/./INC.PAS", "./Sub/../SUB/INC.PAS",
+                           "Sub/././/inc.PAS", "SUB/../sub/INC.pas"}) {
+    EXPECT_EQ(ReadWhole(*files_.OpenRead(name)), "{ include }\n") << name;
+  }
+  EXPECT_EQ(files_.Folders().FoldersHeld(), 2u);  // the working folder and Sub
+}
+
+TEST_F(PosixFileSystemTest, OnlyRegularFilesAreOpenedAsInputs) {
+  ASSERT_EQ(mkfifo("pipe.pas", 0644), 0);
+  // A FIFO opened for reading would show as an open on its watch.
+  int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, "pipe.pas", IN_OPEN), 0);
+  EXPECT_FALSE(files_.FileExists("pipe.pas"));
+  EXPECT_FALSE(files_.FileExists("PIPE.PAS"));
+  EXPECT_FALSE(files_.FindFirst("pipe.pas").has_value());
+  try {
+    files_.OpenRead("pipe.pas");
+    FAIL() << "a FIFO was opened as an input";
+  } catch (const IoFailure& failure) {
+    EXPECT_EQ(failure.message, "Cannot open pipe.pas: Not a regular file");
+  }
+  char events[256];
+  EXPECT_LT(read(watch, events, sizeof events), 0) << "the FIFO was opened";
+  close(watch);
+  EXPECT_FALSE(files_.FileExists("/dev/./ptmx"));
+  EXPECT_TRUE(files_.FileExists("/dev/./null"));
 }
 
 }  // namespace

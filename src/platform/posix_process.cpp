@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <string_view>
 
 #include "platform/local_time.h"
 
@@ -27,6 +28,9 @@ LocaleFacts ReadLocaleFacts() {
   if (const char* time_format = nl_langinfo(T_FMT);
       time_format != nullptr && *time_format != '\0') {
     facts.time_format = time_format;
+  }
+  if (const char* codeset = nl_langinfo(CODESET); codeset != nullptr) {
+    facts.utf8 = std::string_view(codeset) == "UTF-8";
   }
   // In a multi-byte locale the bytes of a character are never changed.
   bool single_byte = MB_CUR_MAX == 1;

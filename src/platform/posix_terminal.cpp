@@ -205,12 +205,8 @@ void PosixTerminal::Begin() {
   if (begun_ || !IsScreen()) return;
   begun_ = true;
   decoder_ = KeyDecoder::FromTerminfo();
-  struct winsize size = {};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0) {
-    rows_ = size.ws_row;
-  } else if (int lines = tigetnum("lines"); lines > 0) {
-    rows_ = lines;
-  }
+  if (int lines = tigetnum("lines"); lines > 0) rows_ = lines;
+  MeasureRows();
 
   SignalRestore& restore = signal_restore;
   restore.have_termios = isatty(STDIN_FILENO) == 1 && tcgetattr(STDIN_FILENO, &restore.saved) == 0;
@@ -250,6 +246,18 @@ void PosixTerminal::End() {
   }
   sigaction(SIGTSTP, &previous_stop_action, nullptr);
   sigaction(SIGCONT, &previous_continue_action, nullptr);
+}
+
+void PosixTerminal::MeasureRows() {
+  struct winsize size = {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0) rows_ = size.ws_row;
+}
+
+int PosixTerminal::Rows() {
+  Begin();
+  // Asked again each time: the window may have been resized since.
+  MeasureRows();
+  return rows_;
 }
 
 void PosixTerminal::Emit(const std::string& capability) { output_ += Padded(capability); }

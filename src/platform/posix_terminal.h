@@ -54,10 +54,13 @@ class PosixTerminal final : public Terminal {
   void Write(std::string_view text) override;
   void EndLine() override;
   int ReadKey() override;
+  int Rows() override;
 
  private:
   void Begin();
   void End();
+  /// Takes the rows from the window's size, where the system tells it.
+  void MeasureRows();
   void Emit(const std::string& capability);
   void FlushOutput();
   /// One byte of standard input, or -1 at its end or, with a timeout, when none came in time.

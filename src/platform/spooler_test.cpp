@@ -93,5 +93,27 @@ TEST_F(SpoolerTest, SpoolerThatStopsReadingIsReported) {
   EXPECT_EQ(failure->code, kExitIoError);
 }
 
+TEST_F(SpoolerTest, AListingDroppedUnclosedPrintsNothing) {
+  // The stand-in makes a job only once its input has ended, as a spooler does.
+  AddSpooler("lp", "/bin/cat > " + dir_ + "/partial && /bin/mv " + dir_ + "/partial " + dir_ +
+                       "/received");
+  bool cancelled = false;
+  {
+    auto sink = MakeSpoolerSink(&cancelled);
+    ASSERT_NE(sink, nullptr);
+    sink->Write("half a listing", 14);
+  }
+  EXPECT_TRUE(cancelled);
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/received"));
+
+  cancelled = false;
+  auto sink = MakeSpoolerSink(&cancelled);
+  ASSERT_NE(sink, nullptr);
+  sink->Write("whole", 5);
+  sink->Close();
+  EXPECT_FALSE(cancelled);
+  EXPECT_EQ(Received(), "whole");
+}
+
 }  // namespace
 }  // namespace quillmark

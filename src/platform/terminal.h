@@ -29,6 +29,8 @@ class Terminal {
   virtual void EndLine() = 0;
   /// Waits for one key code, 0 to 255; kEndOfInput when no key can come any more.
   virtual int ReadKey() = 0;
+  /// The rows the screen has now; a screen may have fewer than 25.
+  virtual int Rows() { return 25; }
 };
 
 /// A terminal that is no screen and gives no keys: the help text goes out plainly.

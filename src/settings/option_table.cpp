@@ -58,7 +58,11 @@ template <size_t kCount>
 std::array<OptionEntry, kCount> MakeRows(const BuiltInRow (&rows)[kCount]) {
   std::array<OptionEntry, kCount> entries;
   for (size_t i = 0; i < kCount; ++i) {
-    entries[i] = OptionEntry{rows[i].kind, false, std::string(rows[i].name), rows[i].num_value,
+    entries[i] = OptionEntry{rows[i].kind,
+                             false,
+                             std::string(rows[i].name),
+                             rows[i].num_value,
+                             std::string(rows[i].text_value),
                              std::string(rows[i].text_value)};
   }
   return entries;

@@ -23,6 +23,9 @@ struct OptionEntry {
   std::string name;    ///< upper-case option name, or a parameter's one-letter label
   int32_t num_value = 0;
   std::string text_value;
+  /// A name as it was typed (with the default extension added like text_value): files are
+  /// looked up in this spelling first. The defaults are the same as text_value.
+  std::string typed_value = {};
 };
 
 /// Row numbers of the option table (0-based here).

@@ -36,13 +36,16 @@ void StoreValue(OptionEntry& row, const std::string& value, ValueSource source,
       return;
     case OptionKind::kUpperText:
       row.text_value = context.upper.UpperStr(value);
+      row.typed_value = value;
       row.given = true;
       return;
     case OptionKind::kFileName: {
-      std::string name = context.upper.UpperStr(value);
-      if (value.find('.') == std::string::npos) name += row.text_value;
-      row.text_value = CutTo(std::move(name), kSettingTextCapacity);
-      row.given = context.files.FileExists(row.text_value);
+      std::string extension = value.find('.') == std::string::npos ? row.text_value : "";
+      row.typed_value = value + extension;
+      row.text_value = context.upper.UpperStr(value) + extension;
+      // A name longer than a setting holds is refused: cut, it would name some other file.
+      row.given = row.typed_value.size() <= kSettingTextCapacity &&
+                  context.files.FileExists(row.typed_value);
       if (!row.given) SettingsFatal(context, "File not known," + Where(row, value, source));
       return;
     }

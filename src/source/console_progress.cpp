@@ -30,6 +30,12 @@ void ConsoleProgress::IncludeMissing(std::string_view name) {
   console_.Error(IncludeNotFoundMessage(name));
 }
 
+void ConsoleProgress::IncludeIsOutput(std::string_view name) {
+  FlushDots();
+  console_.Error("Output File Error");
+  console_.Error(InputIsOutputMessage("include file", name));
+}
+
 void ConsoleProgress::FlushDots() {
   if (dots_held_ == 0) return;
   console_.Write(kDotLine.substr(0, static_cast<size_t>(dots_held_)));

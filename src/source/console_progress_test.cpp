@@ -89,6 +89,15 @@ TEST(ConsoleProgressTest, AMissingIncludeFileIsAnErrorLineAfterTheDotsHeld) {
   }
 }
 
+TEST(ConsoleProgressTest, AnIncludeThatIsTheListingIsSaidAfterTheDotsHeld) {
+  OrderConsole console;
+  ConsoleProgress progress(console, true);
+  progress.LineRead(SourceLine{});
+  progress.IncludeIsOutput("OUT.LST");
+  EXPECT_EQ(console.log,
+            ".[Output File Error][The listing would be written into the include file: OUT.LST]");
+}
+
 TEST(ConsoleProgressTest, DotsHeldAreWrittenWhenTheReadingEndsEarly) {
   MemoryFileSystem files;
   files.AddFile("MAIN.PAS", "a\r\n{$I nope}\r\nb\r\nc\r\nd\r\n");

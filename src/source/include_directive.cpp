@@ -24,6 +24,18 @@ bool IsIncludeFollower(unsigned char c) {
 
 bool IsNameTerminator(char c) { return c == ' ' || c == '*' || c == '}'; }
 
+/// The name's bytes in the directive line.
+std::string_view NameInDirective(std::string_view line) {
+  size_t at = line.find("$I");
+  if (at == std::string_view::npos) at = line.find("$i");
+  if (at == std::string_view::npos) return {};
+  size_t start = at + 2;
+  while (start < line.size() && line[start] == ' ') ++start;
+  size_t stop = start;
+  while (stop < line.size() && !IsNameTerminator(line[stop])) ++stop;
+  return line.substr(start, stop - start);
+}
+
 }  // namespace
 
 bool IsIncludeDirectiveWithDollar(std::string_view line) {
@@ -37,17 +49,14 @@ bool IsIncludeDirectiveWithDollar(std::string_view line) {
 }
 
 std::string IncludeFileName(std::string_view line) {
-  size_t at = line.find("$I");
-  if (at == std::string_view::npos) at = line.find("$i");
-  if (at == std::string_view::npos) return ".PAS";
-  size_t start = at + 2;
-  while (start < line.size() && line[start] == ' ') ++start;
-  size_t stop = start;
-  while (stop < line.size() && !IsNameTerminator(line[stop])) ++stop;
-  std::string name(line.substr(start, stop - start));
+  std::string name(NameInDirective(line));
   if (name.size() > kIncludeNameCapacity) name.resize(kIncludeNameCapacity);
   if (name.find('.') == std::string::npos) name += ".PAS";
   return name;
+}
+
+bool IncludeNameFits(std::string_view line) {
+  return NameInDirective(line).size() <= kIncludeNameCapacity;
 }
 
 }  // namespace quillmark

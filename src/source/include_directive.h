@@ -21,4 +21,8 @@ inline bool IsIncludeDirective(std::string_view line) {
 /// The file name that the directive names, ".PAS" added when it holds no ".".
 std::string IncludeFileName(std::string_view line);
 
+/// True when the name that the directive names fits kIncludeNameCapacity; a longer one is
+/// refused, since IncludeFileName cuts it.
+bool IncludeNameFits(std::string_view line);
+
 }  // namespace quillmark

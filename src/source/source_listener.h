@@ -11,7 +11,9 @@ namespace quillmark {
 
 /// A file the source stream reads: the main file or an include file.
 struct SourceFile {
-  std::string named;       ///< the name as the command line or the directive gave it
+  std::string named;       ///< the name as the command line or the directive gave it,
+                           ///< upper-cased: the name shown
+  std::string written;     ///< the name as typed, which the file is looked up by
   std::string found_name;  ///< its last component as the directory search finds it on disk,
                            ///< else as named
   std::optional<DateTimeRecord> modified;  ///< when the directory search found it
@@ -44,6 +46,9 @@ class SourceListener {
   virtual void IncludeEnded(const SourceFile&) {}
   /// A directive named a file that does not exist (its name upper-cased); reading goes on.
   virtual void IncludeMissing(std::string_view) {}
+  /// A directive named a file that the listing is written to (its name upper-cased); the
+  /// run stops.
+  virtual void IncludeIsOutput(std::string_view) {}
   /// The main file has ended: no more lines.
   virtual void InputEnded() {}
 };
@@ -51,6 +56,12 @@ class SourceListener {
 /// The line that reports a missing include file, in the listing and on the console.
 inline std::string IncludeNotFoundMessage(std::string_view name) {
   return "ERROR -- Include file not found: " + std::string(name);
+}
+
+/// The line after "Output File Error" when an input is a file that the listing is written
+/// to; `which` is "main file" or "include file".
+inline std::string InputIsOutputMessage(std::string_view which, std::string_view name) {
+  return "The listing would be written into the " + std::string(which) + ": " + std::string(name);
 }
 
 }  // namespace quillmark

@@ -4,13 +4,18 @@
 #include <utility>
 
 #include "base/path_names.h"
+#include "platform/program_exit.h"
 
 namespace quillmark {
 
-SourceStream::SourceStream(SourceStreamContext context, std::string main_name) : context_(context) {
-  auto reader = std::make_unique<TextReader>(context_.files.OpenRead(main_name));
+SourceStream::SourceStream(SourceStreamContext context, std::string main_name,
+                           std::string main_written)
+    : context_(context) {
+  if (main_written.empty()) main_written = main_name;
+  auto reader = std::make_unique<TextReader>(context_.files.OpenRead(main_written));
   SourceFile& main = files_.emplace_back();
   main.named = std::move(main_name);
+  main.written = std::move(main_written);
   main.first_line = 1;
   open_.push_back(OpenFile{&main, std::move(reader)});
   ReadFromTop();
@@ -23,7 +28,7 @@ void SourceStream::ReadFromTop() {
 }
 
 void SourceStream::Describe(SourceFile& file) {
-  if (std::optional<DirEntry> entry = context_.files.FindFirst(file.named)) {
+  if (std::optional<DirEntry> entry = context_.files.FindFirst(file.written)) {
     file.found_name = entry->name;
     file.modified = entry->modified;
   } else {
@@ -57,14 +62,26 @@ SourceStep SourceStream::FullStep(SourceLine& line) {
 }
 
 bool SourceStream::OpenInclude(std::string_view line) {
-  std::string name = context_.upper.UpperStr(IncludeFileName(line));
-  if (!context_.files.FileExists(name)) {
+  // The file is looked up by its name as written; the upper-cased form is what is shown.
+  std::string written = IncludeFileName(line);
+  std::string name = context_.upper.UpperStr(written);
+  // A name longer than a name holds is refused: cut, it would name some other file.
+  if (!IncludeNameFits(line) || !context_.files.FileExists(written)) {
     for (SourceListener* listener : listeners_) listener->IncludeMissing(name);
     return false;
   }
-  auto reader = std::make_unique<TextReader>(context_.files.OpenRead(name));
+  std::unique_ptr<ByteSource> source;
+  try {
+    source = context_.files.OpenRead(written);
+  } catch (const InputIsOutput&) {
+    // Read, the listing would feed itself without end.
+    for (SourceListener* listener : listeners_) listener->IncludeIsOutput(name);
+    throw ProgramExit{kExitFault};
+  }
+  auto reader = std::make_unique<TextReader>(std::move(source));
   SourceFile& file = files_.emplace_back();
   file.named = std::move(name);
+  file.written = std::move(written);
   file.first_line = lines_read_ + 1;
   file.depth = static_cast<int>(open_.size());
   Describe(file);

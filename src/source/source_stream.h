@@ -39,8 +39,9 @@ class SourceStream {
   /// Include files open at once: a directive in the innermost one is not followed.
   static constexpr size_t kIncludeDepth = 1;
 
-  /// Opens the main file, which must exist; a failure throws IoFailure.
-  SourceStream(SourceStreamContext context, std::string main_name);
+  /// Opens the main file, which must exist, looking it up by `main_written` (by `main_name`
+  /// when that is empty); a failure throws IoFailure. `main_name` is the name shown.
+  SourceStream(SourceStreamContext context, std::string main_name, std::string main_written = {});
   SourceStream(const SourceStream&) = delete;
   SourceStream& operator=(const SourceStream&) = delete;
 
@@ -99,7 +100,8 @@ class SourceStream {
   void Describe(SourceFile& file);
   /// Makes the innermost open file the one read.
   void ReadFromTop();
-  /// Follows the directive on `line`; false when it names no existing file.
+  /// Follows the directive on `line`; false when it names no existing file. One that names
+  /// a file the listing is written to stops the run (ProgramExit).
   bool OpenInclude(std::string_view line);
   void EndInclude();
 

@@ -26,6 +26,9 @@ class EventLog final : public SourceListener {
   void IncludeMissing(std::string_view name) override {
     events.push_back(std::string("missing ") + std::string(name));
   }
+  void IncludeIsOutput(std::string_view name) override {
+    events.push_back(std::string("output ") + std::string(name));
+  }
   void InputEnded() override { events.push_back("input ended"); }
 
   std::vector<std::string> events;
@@ -216,6 +219,26 @@ TEST(SourceStreamTest, AMissingIncludeFileIsToldAndTheNextLineFollows) {
   EXPECT_EQ(run.Read("{$I nope}\r\nnext\r\n"),
             (std::vector<std::string>{"main MAIN.PAS", "1 MAIN.PAS: {$I nope}", "missing NOPE.PAS",
                                       "2 MAIN.PAS: next", "input ended"}));
+}
+
+// An include that the listing is written to would be read while it grows: the run stops
+// there, whether the old listing is there or the new one is still being made.
+TEST(SourceStreamTest, AnIncludeThatIsTheListingStopsTheRun) {
+  for (bool listing_there : {true, false}) {
+    StreamRun run;
+    if (listing_there) run.files.AddFile("OUT.LST", "old listing\r\n");
+    std::unique_ptr<ByteSink> listing = run.files.CreateListing("out.lst");
+    try {
+      run.Read("first\r\n{$I out.lst}\r\nnever\r\n");
+      ADD_FAILURE() << "the listing was read as an include file";
+    } catch (const ProgramExit& exit) {
+      EXPECT_EQ(exit.code, kExitFault);
+    }
+    EXPECT_EQ(run.log.events,
+              (std::vector<std::string>{"main MAIN.PAS", "1 MAIN.PAS: first",
+                                        "2 MAIN.PAS: {$I out.lst}", "output OUT.LST"}))
+        << listing_there;
+  }
 }
 
 TEST(SourceStreamTest, AListenerThatWantsNoLinesIsToldOnlyOfTheFiles) {

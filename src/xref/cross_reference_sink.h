@@ -15,8 +15,8 @@ class CrossReferenceSink {
 
   explicit CrossReferenceSink(SymbolTable& symbols) : symbols_(symbols) {}
 
-  /// The number of the line that the identifiers to come stand on. The table records line
-  /// numbers in 32 bits.
+  /// The number of the line that the identifiers to come stand on, at most
+  /// SymbolTable::kLastLine: the table records line numbers in 32 bits.
   void SetLine(int64_t number) { line_ = static_cast<uint32_t>(number); }
 
   char* NameRoom() { return symbols_.NameRoom(); }

@@ -21,6 +21,8 @@ class SymbolTable {
  public:
   /// Scanning goes on only while more than this is left of the budget.
   static constexpr int64_t kReserve = 100;
+  /// The highest line number recorded: lines are kept in 32 bits.
+  static constexpr int64_t kLastLine = UINT32_MAX;
 
   /// `budget`: the bytes that nodes, names and references may take in all. `marks`: each
   /// reference also tells whether the name is declared on its line (Add with `declared`).

@@ -53,4 +53,52 @@ run "$work/failing-bin" prog.pas PRN
 [ "$rc" != 0 ] || fail "failing spooler: exit code 0"
 [ -s .err ] || fail "failing spooler: no message"
 
+# A failed run prints nothing: the spooler is stopped before its input ends. The stand-in
+# makes a job only once its input has ended, as a spooler does.
+mkdir job-bin
+printf '#!/bin/sh\n/bin/cat >"%s/partial" && /bin/mv "%s/partial" "%s/job"\n' "$work" "$work" \
+  "$work" >job-bin/lp
+chmod +x job-bin/lp
+run "$work/job-bin" prog.pas PRN
+[ "$rc" = 0 ] && [ -s job ] || fail "job stand-in: no job after a complete run: $(cat .err)"
+rm -f job partial
+# Reading a process's memory at address 0 fails: an include file whose read fails.
+if grep -q 'Input/output error' <<<"$(dd if=/proc/self/mem bs=1 count=1 2>&1 >/dev/null)"; then
+  python3 -c '
+print("program big;")
+for n in range(50000): print("  total := total + %d;" % n)
+print("{$I /proc/self/./mem}")' >broken.pas
+  run "$work/job-bin" broken.pas PRN /I
+  [ "$rc" = 2 ] || fail "failed read: exit code $rc, expected 2"
+  [ ! -e job ] || fail "failed read: a partial job was printed"
+  grep -qx "Cannot read /proc/self/./mem: Input/output error" .err ||
+    fail "failed read: no reason given: $(cat .err)"
+  grep -q "^Print job cancelled" .err || fail "failed read: the cancel is not told: $(cat .err)"
+else
+  echo "skip: reading /proc/self/mem does not fail here"
+fi
+# A run ended by a signal prints nothing either. This stand-in takes the first part, then
+# reads no more until told to, so the run is still writing when the signal comes.
+rm -f job partial
+mkdir held-bin
+printf '#!/bin/sh\n/usr/bin/head -c 200000 >"%s/partial"\n: >"%s/ready"
+while [ ! -e "%s/go" ]; do /bin/sleep 0.05; done
+/bin/cat >>"%s/partial" && /bin/mv "%s/partial" "%s/job"\n' \
+  "$work" "$work" "$work" "$work" "$work" "$work" >held-bin/lp
+chmod +x held-bin/lp
+python3 -c '
+for n in range(1500000): print("  total := total + %d;" % n)' >huge.pas
+env -i LC_ALL=C TZ=UTC PATH="$work/held-bin" "$binary" huge.pas PRN >/dev/null 2>&1 </dev/null &
+pid=$!
+for _ in $(seq 1 1000); do
+  [ -e ready ] && break
+  sleep 0.01
+done
+kill -TERM "$pid" 2>/dev/null || fail "signal: the run ended before the signal"
+wait "$pid"
+# A spooler still there would now take the rest and make the job.
+: >go
+sleep 0.3
+[ ! -e job ] || fail "signal: a partial job was printed"
+
 exit $failed
