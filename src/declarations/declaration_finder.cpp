@@ -18,18 +18,6 @@ DeclarationFinder::DeclarationFinder(const KeywordTable& keywords) : keywords_(k
 
 void DeclarationFinder::StartLine() { declared_.clear(); }
 
-void DeclarationFinder::Word(Keyword keyword) {
-  auto word = static_cast<int32_t>(declared_.size());
-  declared_.push_back(0);
-  Process(Token{Token::kWord, keyword, 0, word});
-}
-
-void DeclarationFinder::Symbol(char symbol) {
-  Process(Token{Token::kSymbol, Keyword::kNone, symbol, -1});
-}
-
-void DeclarationFinder::Value() { Process(Token{Token::kValue, Keyword::kNone, 0, -1}); }
-
 void DeclarationFinder::EndLine() {
   // The words still waiting are taken for what their place makes likely.
   Decide(held_.likely);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -7,6 +8,46 @@
 #include "declarations/keywords.h"
 
 namespace quillmark {
+
+namespace finder_words {
+
+/// The words that the frame of statements acts on; every other word there only becomes the
+/// previous token.
+constexpr std::array<bool, kKeywordCount> StatementWords() {
+  std::array<bool, kKeywordCount> words{};
+  for (Keyword keyword : {Keyword::kBegin,
+                          Keyword::kCase,
+                          Keyword::kTry,
+                          Keyword::kAsm,
+                          Keyword::kEnd,
+                          Keyword::kVar,
+                          Keyword::kConst,
+                          Keyword::kProcedure,
+                          Keyword::kFunction,
+                          Keyword::kConstructor,
+                          Keyword::kDestructor,
+                          Keyword::kOperator,
+                          Keyword::kProcess,
+                          Keyword::kProgram,
+                          Keyword::kUnit,
+                          Keyword::kLibrary,
+                          Keyword::kUses,
+                          Keyword::kExports,
+                          Keyword::kLabel,
+                          Keyword::kType,
+                          Keyword::kResourceString,
+                          Keyword::kThreadVar,
+                          Keyword::kInterface,
+                          Keyword::kImplementation,
+                          Keyword::kInitialization,
+                          Keyword::kProperty}) {
+    words[static_cast<size_t>(keyword)] = true;
+  }
+  return words;
+}
+inline constexpr std::array<bool, kKeywordCount> kStatementWords = StatementWords();
+
+}  // namespace finder_words
 
 /// Finds where names are declared, from the tokens of the source in their order: the
 /// program, unit or library name; labels; constants, types, variables, thread variables and
@@ -25,11 +66,25 @@ class DeclarationFinder {
   /// Begins the tokens of a new line; its words are numbered from 0.
   void StartLine();
   /// The next word of the line: an identifier (kNone) or a reserved word.
-  void Word(Keyword keyword);
+  void Word(Keyword keyword) {
+    const auto word = static_cast<int32_t>(declared_.size());
+    declared_.push_back(0);
+    const Token token{Token::kWord, keyword, 0, word};
+    // Most words of a program stand among statements, where only a few words do anything,
+    // or between declarations, where a name does nothing.
+    const State& state = stack_.back();
+    if ((state.frame == Frame::kStatements &&
+         !finder_words::kStatementWords[static_cast<size_t>(keyword)]) ||
+        (keyword == Keyword::kNone && Idle(state))) {
+      previous_ = token;
+      return;
+    }
+    Process(token);
+  }
   /// A symbol: one byte of punctuation or an operator.
-  void Symbol(char symbol);
+  void Symbol(char symbol) { Other(Token{Token::kSymbol, Keyword::kNone, symbol, -1}); }
   /// A number, a string or another constant.
-  void Value();
+  void Value() { Other(Token{Token::kValue, Keyword::kNone, 0, -1}); }
   /// Decides the words still open; Declared then answers for every word of the line.
   void EndLine();
 
@@ -77,6 +132,20 @@ class DeclarationFinder {
     bool likely;
   };
 
+  /// A token that is no word: statements take words alone, and so does a declaration part
+  /// between its sections.
+  void Other(const Token& token) {
+    const State& state = stack_.back();
+    if (state.frame == Frame::kStatements || Idle(state)) {
+      previous_ = token;
+      return;
+    }
+    Process(token);
+  }
+  /// A declaration part with no section open and no name held: only reserved words act.
+  static bool Idle(const State& state) {
+    return state.frame == Frame::kBlock && state.step == 0 && state.section == Keyword::kNone;
+  }
   void Process(const Token& token);
   // Each takes the token in the top frame's state: true when it is used up, false when the
   // frame has ended or changed and the new top frame is to take the token.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -49,7 +50,10 @@ enum class Keyword : uint8_t {
   kDo,
   kDownto,
   kIn,
+  kCount,  ///< the number of meanings, not a meaning
 };
+
+inline constexpr size_t kKeywordCount = static_cast<size_t>(Keyword::kCount);
 
 /// The reserved words of a dialect with their meanings, found by a name's hash.
 class KeywordTable {

@@ -152,8 +152,9 @@ TEST(ScanSourceTest, StopsAtALineTheTableCannotNumber) {
 
 TEST(ScanSourceTest, TheScanForDeclarationsMarksTheDeclaringLines) {
   ScanRun run(kLargeBudget, true);
-  EXPECT_EQ(run.Scan("var aaaa: integer;\r\nbegin aaaa := 1 end.\r\n", SymbolTable::kLastLine, true),
-            (std::vector<std::string>{"AAAA *1 2", "INTEGER 1"}));
+  EXPECT_EQ(
+      run.Scan("var aaaa: integer;\r\nbegin aaaa := 1 end.\r\n", SymbolTable::kLastLine, true),
+      (std::vector<std::string>{"AAAA *1 2", "INTEGER 1"}));
 }
 
 TEST(ScanSourceTest, TheScanForDeclarationsStopsWhereThePlainScanStops) {

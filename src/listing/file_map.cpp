@@ -8,9 +8,11 @@
 
 namespace quillmark {
 
-void PrintFileMap(ListingPages& pages, const std::vector<FileRead>& files,
+template <class Form>
+void PrintFileMap(BasicListingPages<Form>& pages, const std::vector<FileRead>& files,
                   const CountryInfo& country) {
-  OutputFile& out = pages.Out();
+  Form& out = pages.form();
+  out.BeginSection(Section::kFileMap);
   pages.NewPage(pages.current_header);
   std::vector<std::string> dates;
   size_t date_width = 4;  // "Date"
@@ -19,28 +21,28 @@ void PrintFileMap(ListingPages& pages, const std::vector<FileRead>& files,
     date_width = std::max(date_width, dates.back().size());
   }
   const auto date_field = static_cast<int64_t>(date_width);
-  out.Write("   First    Last   Lines  Date");
+  out.Text("   First    Last   Lines  Date");
   out.Spaces(date_field - 4);
-  out.Write("  File and folder");
+  out.Text("  File and folder");
   out.EndLine();
   pages.CountPageLine();
   for (size_t i = 0; i < files.size(); ++i) {
     const FileRead& entry = files[i];
     if (entry.line_count == 0) {
-      out.Write("       -       -");
+      out.Text("       -       -");
     } else {
       out.Number(entry.first_line, 8);
       out.Number(entry.last_line, 8);
     }
     out.Number(entry.line_count, 8);
     out.Spaces(2);
-    out.Write(dates[i]);
+    out.Text(dates[i]);
     out.Spaces(date_field - static_cast<int64_t>(dates[i].size()) + 2 + 2 * entry.file->depth);
-    out.Write(entry.file->found_name);
+    out.MapFileName(i, entry.file->found_name, entry.first_line);
     out.Spaces(2);
     // The folder as the file was looked up: as typed, relative to the current folder.
     std::string_view folder = FolderPart(entry.file->written);
-    out.Write(folder.empty() ? "." : folder);
+    out.Text(folder.empty() ? "." : folder);
     out.EndLine();
     pages.CountPageLine();
   }
@@ -48,5 +50,8 @@ void PrintFileMap(ListingPages& pages, const std::vector<FileRead>& files,
   // Ends the line that the last CountPageLine began, as the report does.
   out.EndLine();
 }
+
+template void PrintFileMap(ListingPages&, const std::vector<FileRead>&, const CountryInfo&);
+template void PrintFileMap(HtmlListingPages&, const std::vector<FileRead>&, const CountryInfo&);
 
 }  // namespace quillmark

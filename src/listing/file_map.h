@@ -13,7 +13,12 @@ namespace quillmark {
 /// (a line number of the listing minus the lines of the files it includes before that line
 /// is the line in the file), its date, its name on disk (indented by its depth of inclusion)
 /// and its folder.
-void PrintFileMap(ListingPages& pages, const std::vector<FileRead>& files,
+template <class Form>
+void PrintFileMap(BasicListingPages<Form>& pages, const std::vector<FileRead>& files,
                   const CountryInfo& country);
+
+extern template void PrintFileMap(ListingPages&, const std::vector<FileRead>&, const CountryInfo&);
+extern template void PrintFileMap(HtmlListingPages&, const std::vector<FileRead>&,
+                                  const CountryInfo&);
 
 }  // namespace quillmark

@@ -13,8 +13,8 @@ namespace {
 TEST(FileMapTest, ALineForEachFileUnderAHeadOfColumns) {
   ListingHarness listing(LineLayout{true, 80, 0}, 8);
   listing.pages.current_header = "MAP";
-  auto file = [](std::string named, std::string found_name,
-                 std::optional<DateTimeRecord> modified, int depth) {
+  auto file = [](std::string named, std::string found_name, std::optional<DateTimeRecord> modified,
+                 int depth) {
     SourceFile source;
     source.written = named;
     source.named = std::move(named);

@@ -116,6 +116,7 @@ TEST(ParseOptionsTest, StoresEachValueByItsKind) {
       {"/marks:off", kMarksRow, "OFF", 0},
       {"/F", kFilesRow, "ON", 0},
       {"/FI:On", kFilesRow, "ON", 0},
+      {"/D:html", kDeviceRow, "html", 0},
   };
   for (const Case& c : cases) {
     SettingsTables tables = DefaultSettingsTables();

@@ -26,6 +26,7 @@ RunSettings DeriveRunSettings(const SettingsTables& tables, const UpperTable& up
     if (!printer) Fatal(console, "Unknown device: " + device.text_value);
     settings.printer_index = *printer;
   }
+  settings.html = PrinterTable()[settings.printer_index].form == ListingForm::kHtml;
   settings.numbers_on = IsOn(options[kNumbersRow]);
   settings.compress_on = IsOn(options[kCompressRow]);
   settings.include_on = IsOn(options[kIncludeRow]);

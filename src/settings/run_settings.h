@@ -22,6 +22,7 @@ struct RunSettings {
   bool xref_on = true;
   bool marks_on = false;  ///< mark the lines where names are declared; list the unused ones
   bool files_on = false;  ///< the map of the files read after the report
+  bool html = false;      ///< the device writes an HTML document
 };
 
 /// Reads the tables into run settings: the printer by name, the switches, the numbers

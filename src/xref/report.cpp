@@ -6,8 +6,10 @@
 
 namespace quillmark {
 
-bool ReportRunStatistics(Console& console, ListingPages& pages, const SymbolTable& symbols,
-                         int64_t lines_read, int64_t scan_start_free, bool list_on) {
+template <class Form>
+bool ReportRunStatistics(Console& console, BasicListingPages<Form>& pages,
+                         const SymbolTable& symbols, int64_t lines_read, int64_t scan_start_free,
+                         bool list_on) {
   if (symbols.Overflowed()) {
     console.Error("Symbol Table Overflow");
     return false;
@@ -23,25 +25,12 @@ bool ReportRunStatistics(Console& console, ListingPages& pages, const SymbolTabl
 
 namespace {
 
-/// A line number in its 8-column field, a declaring line with "*" right before its digits.
-void MarkedField(OutputFile& out, uint32_t line, bool declared) {
-  if (!declared) {
-    out.NumberField8(line);
-    return;
-  }
-  char digits[24];
-  int length = FormatDecimal(line, digits);
-  out.Spaces(8 - 1 - length);
-  out.Put('*');
-  out.Write(std::string_view(digits, static_cast<size_t>(length)));
-}
-
 /// The entries of the cross-reference; with marks, also the identifiers that occur only
 /// where they are declared, in their order.
-template <bool kMarks>
-std::vector<uint32_t> PrintEntries(ListingPages& pages, const SymbolTable& symbols,
+template <bool kMarks, class Form>
+std::vector<uint32_t> PrintEntries(BasicListingPages<Form>& pages, const SymbolTable& symbols,
                                    const std::vector<uint32_t>& ids, int numbers_per_line) {
-  OutputFile& out = pages.Out();
+  Form& out = pages.form();
   std::vector<uint32_t> unused;
   // Sorted order is random in memory: fetch the entries a few names ahead, and their first
   // reference blocks once the entries are at hand.
@@ -51,7 +40,7 @@ std::vector<uint32_t> PrintEntries(ListingPages& pages, const SymbolTable& symbo
     if (k + kNameAhead < ids.size()) symbols.PrefetchName(ids[k + kNameAhead]);
     if (k + kLinesAhead < ids.size()) symbols.PrefetchLines(ids[k + kLinesAhead]);
     const uint32_t id = ids[k];
-    out.Write(symbols.Name(id));
+    out.EntryName(symbols.Name(id));
     SymbolTable::LineCursor cursor = symbols.Lines(id);
     uint32_t line;
     bool declared = false;
@@ -63,11 +52,7 @@ std::vector<uint32_t> PrintEntries(ListingPages& pages, const SymbolTable& symbo
         pages.CountPageLine();
         room = numbers_per_line;
       }
-      if constexpr (kMarks) {
-        MarkedField(out, line, declared);
-      } else {
-        out.NumberField8(line);
-      }
+      out.LineField(line, declared);
       --room;
     }
     out.EndLine();
@@ -79,18 +64,19 @@ std::vector<uint32_t> PrintEntries(ListingPages& pages, const SymbolTable& symbo
 
 /// After the entries: the names that occur only where they are declared, each with the
 /// first line that declares it, the numbers in one column.
-void PrintUnused(ListingPages& pages, const SymbolTable& symbols,
+template <class Form>
+void PrintUnused(BasicListingPages<Form>& pages, const SymbolTable& symbols,
                  const std::vector<uint32_t>& unused, int line_width) {
-  OutputFile& out = pages.Out();
+  Form& out = pages.form();
   out.EndLine();
   pages.CountPageLine();
   if (unused.empty()) {
-    out.Write("Names declared and never used: none");
+    out.SectionTitle(Section::kUnused, "Names declared and never used: none");
     out.EndLine();
     pages.CountPageLine();
     return;
   }
-  out.Write("Names declared and never used:");
+  out.SectionTitle(Section::kUnused, "Names declared and never used:");
   out.EndLine();
   pages.CountPageLine();
   size_t column = 0;
@@ -98,13 +84,13 @@ void PrintUnused(ListingPages& pages, const SymbolTable& symbols,
   column = std::min(column, static_cast<size_t>(std::max(line_width - 8, 0)));
   for (uint32_t id : unused) {
     std::string_view name = symbols.Name(id);
-    out.Write(name);
+    out.NameReference(name);
     out.Spaces(static_cast<int64_t>(column) - static_cast<int64_t>(name.size()));
     SymbolTable::LineCursor cursor = symbols.Lines(id);
     uint32_t line = 0;
     bool declared;
     cursor.Next(line, declared);
-    out.NumberField8(line);
+    out.LineField(line, false);
     out.EndLine();
     pages.CountPageLine();
   }
@@ -112,7 +98,10 @@ void PrintUnused(ListingPages& pages, const SymbolTable& symbols,
 
 }  // namespace
 
-void PrintCrossReference(ListingPages& pages, const SymbolTable& symbols, int line_width) {
+template <class Form>
+void PrintCrossReference(BasicListingPages<Form>& pages, const SymbolTable& symbols,
+                         int line_width) {
+  pages.form().BeginSection(Section::kCrossReference);
   pages.NewPage(pages.current_header);
   // A page too narrow for one 9-column number still gets one number a line.
   int numbers_per_line = line_width / 9;
@@ -126,7 +115,20 @@ void PrintCrossReference(ListingPages& pages, const SymbolTable& symbols, int li
   }
   pages.PadPage();
   // Ends the line that the last CountPageLine began, so the page has its full body.
-  pages.Out().EndLine();
+  pages.form().EndLine();
 }
+
+void WriteNameTargets(HtmlForm& form, const SymbolTable& symbols) {
+  std::vector<std::string_view> names;
+  for (uint32_t id : symbols.SortedIdentifiers()) names.push_back(symbols.Name(id));
+  form.NameTargets(names);
+}
+
+template bool ReportRunStatistics(Console&, ListingPages&, const SymbolTable&, int64_t, int64_t,
+                                  bool);
+template bool ReportRunStatistics(Console&, HtmlListingPages&, const SymbolTable&, int64_t, int64_t,
+                                  bool);
+template void PrintCrossReference(ListingPages&, const SymbolTable&, int);
+template void PrintCrossReference(HtmlListingPages&, const SymbolTable&, int);
 
 }  // namespace quillmark
