@@ -22,7 +22,7 @@ UpperTable::UpperTable() {
   for (const CasePair& pair : kBuiltInPairs) map_[pair.lower] = pair.upper;
 }
 
-UpperTable::UpperTable(const LocaleFacts& facts) {
+UpperTable::UpperTable(const LocaleFacts& facts) : utf8_upper_(facts.utf8_upper) {
   for (int c = 0; c < 256; ++c) map_[c] = static_cast<unsigned char>(c);
   // The country's rule for a code, as the locale gives it.
   auto country_upcase = [&facts](int c) -> int {

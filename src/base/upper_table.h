@@ -20,9 +20,12 @@ class UpperTable {
   unsigned char UpCaseChar(unsigned char c) const { return map_[c]; }
   std::string UpperStr(std::string_view text) const;
   const std::array<unsigned char, 256>& Map() const { return map_; }
+  /// The locale's mapping of UTF-8 characters, or none.
+  Utf8UpperCase Utf8Upper() const { return utf8_upper_; }
 
  private:
   std::array<unsigned char, 256> map_;
+  Utf8UpperCase utf8_upper_ = nullptr;
 };
 
 }  // namespace quillmark

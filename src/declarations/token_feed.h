@@ -14,7 +14,8 @@ inline Keyword FeedToken(DeclarationFinder& finder, const KeywordTable& keywords
                          const Token& token, std::string_view line) {
   switch (token.kind) {
     case TokenKind::kIdentifier: {
-      Keyword keyword = keywords.Find(token.name, token.hash);
+      // "&begin" is a name even where BEGIN is reserved.
+      Keyword keyword = token.escaped ? Keyword::kNone : keywords.Find(token.name, token.hash);
       finder.Word(keyword);
       return keyword;
     }

@@ -1,5 +1,6 @@
 #include "driver/run.h"
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -25,6 +26,7 @@
 #include "settings/run_settings.h"
 #include "source/console_progress.h"
 #include "source/files_read.h"
+#include "source/mode_directive.h"
 #include "source/source_stream.h"
 #include "tokenizer/reserved_words.h"
 #include "tokenizer/tokenizer.h"
@@ -38,10 +40,20 @@ namespace {
 constexpr std::string_view kBannerLine = "Quillmark, Version " QUILLMARK_VERSION;
 constexpr std::string_view kNoticeLine = "Source listing and cross-reference for Pascal programs.";
 
+/// True when one of `words` stands among the arguments before any "--".
+bool AsksFor(const std::vector<std::string>& arguments,
+             std::initializer_list<std::string_view> words) {
+  for (const std::string& argument : arguments) {
+    if (argument == "--") return false;
+    for (std::string_view word : words) {
+      if (argument == word) return true;
+    }
+  }
+  return false;
+}
+
 bool IsHelpRequest(const std::vector<std::string>& arguments) {
-  if (arguments.empty()) return true;
-  const std::string& first = arguments.front();
-  return first == "?" || first == "--help" || first == "-h";
+  return arguments.empty() || arguments.front() == "?" || AsksFor(arguments, {"--help", "-h"});
 }
 
 /// The source stream of the main file; a main file that the listing is written to (standard
@@ -113,7 +125,7 @@ int WriteListing(ListingRun& r) {
   source.AddListener(progress);
   if (run.files_on) source.AddListener(files_read);
 
-  Tokenizer tokenizer(r.services.upper);
+  Tokenizer tokenizer(r.services.upper, DialectTokenRules(run.dialect_version));
   int64_t scan_start_free = symbols.Free();
   bool numbered;
   if (run.marks_on || scanned_lines) {
@@ -167,7 +179,7 @@ int RunQuillmark(RunServices& services) {
   const ProcessInfo& process = services.process;
   const UpperTable& upper = services.upper;
 
-  if (!process.arguments.empty() && process.arguments.front() == "--version") {
+  if (AsksFor(process.arguments, {"--version"})) {
     console.WriteLine(kBannerLine);
     return kExitComplete;
   }
@@ -196,7 +208,8 @@ int RunQuillmark(RunServices& services) {
         RemoveBlanks(GetEnv(process.environment, BaseName(process.program_path), upper));
     ParseOptions(environment_text, tables.options, settings_context);
   }
-  ParseParameters(process.arguments, tables.parameters, tables.options, settings_context);
+  tables.include_folders =
+      ParseParameters(process.arguments, tables.parameters, tables.options, settings_context);
   RunSettings run = DeriveRunSettings(tables, upper, console);
   const PrinterEntry& printer = PrinterTable()[run.printer_index];
 
@@ -207,6 +220,10 @@ int RunQuillmark(RunServices& services) {
   if (input_name.size() > kSettingTextCapacity || !files.FileExists(input_name)) {
     Fatal(console, "Input File Error");
   }
+  // Free Pascal's mode directive marks today's Pascal, unless a dialect was asked for.
+  bool mode_directive =
+      !tables.options[kVersionRow].given && FileHoldsModeDirective(files, input_name);
+  if (mode_directive) run.dialect_version = kObjectPascalDialect;
 
   const OptionEntry& listing_row = tables.parameters[kListingRow];
   const std::string& listing_name = listing_row.typed_value;
@@ -221,9 +238,15 @@ int RunQuillmark(RunServices& services) {
   if (!sink) Fatal(console, "Output File Error");
   if (target == ListingTarget::kStandardOutput) console.MoveOrdinaryToErrorStream();
   OutputFile listing(std::move(sink));
+  if (mode_directive) {
+    console.WriteLine("The main file holds {$MODE}: read as /VERSION:5 (Free Pascal and Delphi).");
+  }
   // Opened once the listing is, so that it cannot be a file the listing is written to.
-  SourceStream source =
-      OpenMainFile(SourceStreamContext{files, upper, run.include_on}, main_row, console);
+  SourceStream source = OpenMainFile(
+      SourceStreamContext{
+          files, upper, run.include_on,
+          IncludeSearch{run.include_folders, run.dialect_version == kObjectPascalDialect}},
+      main_row, console);
 
   ListingRun listing_run{console,
                          run,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -204,6 +205,142 @@ TEST(RunHelpTest, HelpDirComesFromTheEnvironment) {
         << run.console.written;
   }
 }
+
+/// The cross-reference of a listing as "NAME line line ..." entries, headers, footers and
+/// page breaks left out.
+std::vector<std::string> CrossReference(const std::string& listing) {
+  std::vector<std::string> entries;
+  for (std::string line : SplitLines(listing)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    while (!line.empty() && line.front() == '\f') line.erase(0, 1);
+    if (line.empty() || line.starts_with("---- ") || line.find("Printed: ") != std::string::npos ||
+        line.find("PAGE ") != std::string::npos) {
+      continue;
+    }
+    if (line.front() != ' ') {
+      entries.push_back(line);
+      continue;
+    }
+    std::istringstream numbers(line);
+    for (std::string number; numbers >> number;) entries.back() += " " + number;
+  }
+  return entries;
+}
+
+struct RuleCase {
+  const char* label;
+  std::vector<std::pair<std::string, std::string>> files;  // the first is the main file
+  std::vector<std::string> options;
+  std::vector<std::string> entries;
+  std::vector<std::string> errors{};  // console error lines
+  bool mode_line = false;             // the console says that {$MODE} chose dialect 5
+};
+
+class PascalRuleTest : public testing::TestWithParam<RuleCase> {};
+
+// Each rule of today's Pascal on a small source: the cross-reference it must give.
+TEST_P(PascalRuleTest, GivesThisCrossReference) {
+  const RuleCase& c = GetParam();
+  MemoryFileSystem files;
+  for (const auto& [name, content] : c.files) files.AddFile(name, content);
+  std::vector<std::string> arguments{c.files.front().first, "OUT.LST", "/L:OFF", "/D:NUL", "/I"};
+  arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+  ProcessInfo process{arguments, {}, "/usr/bin/quillmark"};
+  LocaleFacts locale;  // the C locale's
+  UpperTable upper(locale);
+  RecordingConsole console;
+  FixedClock clock;
+  RunServices services{files, console, clock, process, upper, locale, nullptr};
+  EXPECT_EQ(RunQuillmark(services), kExitComplete);
+  ASSERT_NE(files.Written("OUT.LST"), nullptr);
+  EXPECT_EQ(CrossReference(*files.Written("OUT.LST")), c.entries);
+  EXPECT_EQ(console.errors, c.errors);
+  EXPECT_EQ(console.written.find("{$MODE}") != std::string::npos, c.mode_line) << console.written;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, PascalRuleTest,
+    testing::Values(
+        RuleCase{"slashes_comment",
+                 {{"P.PAS", "program p; // don't care\r\nvar a: integer;\r\n"}},
+                 {},
+                 {"A 2", "INTEGER 2", "P 1"}},
+        RuleCase{"directives_by_name",
+                 {{"P.PAS",
+                   "{$IFDEF X}{$INCLUDE defs.inc}{$ENDIF}\r\n{$I 'my defs.inc'}\r\n"
+                   "s := {$I %DATE%};\r\n{$INLINE ON}{$I+}\r\n{$Ilast}\r\n"},
+                  {"DEFS.INC", "d1"},
+                  {"MY DEFS.INC", "d2"},
+                  {"LAST.PAS", "d3"}},
+                 {},
+                 {"D1 2", "D2 4", "D3 8", "S 5"}},
+        RuleCase{"includes_nest",
+                 {{"P.PAS", "{$I a}\r\np"},
+                  {"A.PAS", "a\r\n{$I b}"},
+                  {"B.PAS", "{$I c}\r\nb"},
+                  {"C.PAS", "c"}},
+                 {},
+                 {"A 2", "B 6", "C 5", "P 7"}},
+        RuleCase{"file_already_open",
+                 {{"P.PAS", "{$I a}\r\np"}, {"A.PAS", "a\r\n{$I p}"}},
+                 {},
+                 {"A 2", "P 4"},
+                 {"ERROR -- Include file already open, not read again: P.PAS"}},
+        RuleCase{"lookup_beside_the_file_then_here_then_the_folders",
+                 {{"SRC/P.PAS", "{$I a}\r\n{$I b}\r\n{$I c}\r\n{$I d}"},
+                  {"SRC/A.PAS", "beside"},
+                  {"A.PAS", "never"},
+                  {"B.PAS", "here"},
+                  {"ONE/C.PAS", "one"},
+                  {"TWO/C.PAS", "never"},
+                  {"TWO/D.PAS", "two"}},
+                 {"-I", "one", "--include-dir=two"},
+                 {"BESIDE 2", "HERE 4", "ONE 6", "TWO 8"}},
+        RuleCase{"missing_line_as_before",
+                 {{"P.PAS", "{$I gone}\r\np"}},
+                 {},
+                 {"P 2"},
+                 {"ERROR -- Include file not found: GONE.PAS"}},
+        RuleCase{"object_pascal_words",
+                 {{"P.PAS", "type t = class private f: integer; property p: integer read f; end;"}},
+                 {"/V:5"},
+                 {"F 1", "INTEGER 1", "P 1", "PRIVATE 1", "READ 1", "T 1"}},
+        RuleCase{"older_dialect_keeps_its_words",
+                 {{"P.PAS", "type t = class property p: integer; end;"}},
+                 {"/V:4"},
+                 {"CLASS 1", "INTEGER 1", "P 1", "PROPERTY 1", "T 1"}},
+        RuleCase{"ampersand_names_and_numbers",
+                 {{"P.PAS", "&begin := &17 + %101;\r\n&type := begin;"}},
+                 {"/V:5"},
+                 {"BEGIN 1", "TYPE 2"}},
+        RuleCase{"utf8_letters",
+                 {{"P.PAS",
+                   "Gr\xc3\xbc\xc3\x9f"
+                   "e := gr\xc3\xbc\xc3\x9f"
+                   "E;"}},
+                 {"/V:5"},
+                 {"GR\xc3\xbc\xc3\x9f"
+                  "E 1"}},
+        RuleCase{"string_over_lines",
+                 {{"P.PAS", "s := '''\r\n  don't x\r\n  ''';\r\nt"}},
+                 {"/V:5"},
+                 {"S 1", "T 4"}},
+        RuleCase{
+            "free_pascal_extensions",
+            {{"P.PAS", "{$I a}\r\n{$I b}"}, {"A.INC", "inc"}, {"A.PAS", "never"}, {"B.PP", "pp"}},
+            {"/V:5"},
+            {"INC 2", "PP 4"}},
+        RuleCase{"mode_directive_chooses_dialect_5",
+                 {{"P.PAS", "{$mode objfpc}\r\ntype t = class end;"}},
+                 {},
+                 {"T 2"},
+                 {},
+                 true},
+        RuleCase{"version_given_wins_over_mode",
+                 {{"P.PAS", "{$mode objfpc}\r\ntype t = class end;"}},
+                 {"/V:4"},
+                 {"CLASS 2", "T 2"}}),
+    [](const testing::TestParamInfo<RuleCase>& param_info) { return param_info.param.label; });
 
 }  // namespace
 }  // namespace quillmark

@@ -41,7 +41,7 @@ void PrintFileMap(BasicListingPages<Form>& pages, const std::vector<FileRead>& f
     out.MapFileName(i, entry.file->found_name, entry.first_line);
     out.Spaces(2);
     // The folder as the file was looked up: as typed, relative to the current folder.
-    std::string_view folder = FolderPart(entry.file->written);
+    std::string_view folder = FolderPart(entry.file->path);
     out.Text(folder.empty() ? "." : folder);
     out.EndLine();
     pages.CountPageLine();

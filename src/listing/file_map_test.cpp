@@ -16,7 +16,7 @@ TEST(FileMapTest, ALineForEachFileUnderAHeadOfColumns) {
   auto file = [](std::string named, std::string found_name, std::optional<DateTimeRecord> modified,
                  int depth) {
     SourceFile source;
-    source.written = named;
+    source.path = named;
     source.named = std::move(named);
     source.found_name = std::move(found_name);
     source.modified = modified;

@@ -94,8 +94,8 @@ class HtmlForm {
   bool ascii_ = true;
   bool plain_ = true;  // the line needs nothing escaped
   LineMarks marks_;
-  size_t mark_ = 0;        // the first mark that does not end before what is written
-  size_t written_ = 0;     // the bytes of the line written, in a UTF-8 line
+  size_t mark_ = 0;         // the first mark that does not end before what is written
+  size_t written_ = 0;      // the bytes of the line written, in a UTF-8 line
   std::string_view close_;  // what ends the open mark; empty when none is open
   bool mark_open_ = false;
   bool raw_ = false;  // the open mark's bytes need no escaping

@@ -76,10 +76,10 @@ TEST(HtmlFormTest, LinksOnlyWhereTheirTargetsAreWritten) {
   run.form.LineField(12, false);
   run.form.MapFileName(2, "a.inc", 4);
   std::string text = run.Take();
-  EXPECT_TRUE(text.ends_with(
-      "<u id=3></u><span class=d>Total</span> <i>{$I a.inc}</i>\n"
-      "<u>---- </u>Start of include file: A.INC\n"
-      "      <span class=d>*7</span>      12<a id=f.2>a.inc</a>"))
+  EXPECT_TRUE(
+      text.ends_with("<u id=3></u><span class=d>Total</span> <i>{$I a.inc}</i>\n"
+                     "<u>---- </u>Start of include file: A.INC\n"
+                     "      <span class=d>*7</span>      12<a id=f.2>a.inc</a>"))
       << text;
 }
 
@@ -124,13 +124,19 @@ TEST(HtmlFormTest, ALineThatIsNoUtf8ShowsCodePage437AndAUtf8LineIsNeverCut) {
   FormRun run;
   run.form.Text("");
   run.Take();
-  run.form.BeginLine(1, false, "Gr\x81\xE1" "e", LineMarks{});
+  run.form.BeginLine(1, false,
+                     "Gr\x81\xE1"
+                     "e",
+                     LineMarks{});
   run.form.Source(0, 3);
   run.form.EndLine();
   run.form.Source(3, 5);
   run.form.EndLine();
   // A break between the two bytes of a character: the character stays before the break.
-  run.form.BeginLine(2, false, "Gr\xC3\xBC\xC3\x9F" "e", LineMarks{});
+  run.form.BeginLine(2, false,
+                     "Gr\xC3\xBC\xC3\x9F"
+                     "e",
+                     LineMarks{});
   run.form.Source(0, 3);
   run.form.EndLine();
   run.form.Source(3, 7);

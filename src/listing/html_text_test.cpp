@@ -25,15 +25,22 @@ TEST(HtmlTextTest, EscapesMarkupAndShowsControlCodesAsTheirPictures) {
 TEST(HtmlTextTest, Utf8PassesButWhatHtmlForbidsIsReplaced) {
   EXPECT_EQ(Html("Gr\u00fc\u00dfe \u6f22 \U0001F600"), "Gr\u00fc\u00dfe \u6f22 \U0001F600");
   // A C1 control, noncharacters at U+FDD0 and at the end of two planes.
-  EXPECT_EQ(Html("a\xC2\x85" "b\xEF\xB7\x90" "c\xEF\xBF\xBE" "d\xF0\x9F\xBF\xBF"),
+  EXPECT_EQ(Html("a\xC2\x85"
+                 "b\xEF\xB7\x90"
+                 "c\xEF\xBF\xBE"
+                 "d\xF0\x9F\xBF\xBF"),
             "a\uFFFDb\uFFFDc\uFFFDd\uFFFD");
   // Bytes that begin no whole character: their code page 437 characters.
-  EXPECT_EQ(Html("a\xFC" "b\xC3"), "a\u207Fb\u251C");
+  EXPECT_EQ(Html("a\xFC"
+                 "b\xC3"),
+            "a\u207Fb\u251C");
   EXPECT_EQ(Html("\xED\xA0\x80"), "\u03C6\u00E1\u00C7") << "a surrogate is no character";
 }
 
 TEST(HtmlTextTest, Cp437ShowsEveryHighByteAsItsCharacter) {
-  EXPECT_EQ(Html("Gr\x81\xE1" "e \xB3\xC4\xDA \xFF", TextEncoding::kCp437),
+  EXPECT_EQ(Html("Gr\x81\xE1"
+                 "e \xB3\xC4\xDA \xFF",
+                 TextEncoding::kCp437),
             "Gr\u00fc\u00dfe \u2502\u2500\u250C \u00A0");
   EXPECT_EQ(Cp437Character(0x80), "\u00C7");
   EXPECT_EQ(Cp437Character(0x9E), "\u20A7");

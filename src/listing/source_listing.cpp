@@ -42,16 +42,23 @@ void BasicSourceListing<Form>::IncludeStarted(const SourceFile& file) {
 
 template <class Form>
 void BasicSourceListing<Form>::IncludeEnded(const SourceFile& file) {
-  ListMessage("End of include file: ", file.named, open_.back());
-  open_.pop_back();
+  // The file that goes on heads a page that the end lines open: it holds none of the
+  // ended file's lines.
   headers_.pop_back();
   pages_.current_header = headers_.back();
+  ListMessage("End of include file: ", file.named, open_.back());
+  open_.pop_back();
 }
 
 template <class Form>
 void BasicSourceListing<Form>::IncludeMissing(std::string_view name) {
   // Listed also when the source lines are not.
   lines_.ListLine(0, IncludeNotFoundMessage(name));
+}
+
+template <class Form>
+void BasicSourceListing<Form>::IncludeRefused(std::string_view name, IncludeRefusal why) {
+  lines_.ListLine(0, IncludeRefusedMessage(name, why));
 }
 
 template class BasicSourceListing<PrintForm>;

@@ -20,9 +20,9 @@ class ScannedLineListener {
 };
 
 /// The source part of the listing, as the source stream reads it: every line with its
-/// number, message lines where include files start and end or are missing, and the page
-/// header of the file being read. The name in a start or end line is marked as the file's
-/// link to the map of files, the files numbered as they are opened from 0, the main file.
+/// number, message lines where include files start and end or are missing or refused, and
+/// the page header of the file being read. The name in a start or end line is marked as the
+/// file's link to the map of files, the files numbered as they are opened from 0, the main file.
 template <class Form>
 class BasicSourceListing final : public SourceListener, public ScannedLineListener {
  public:
@@ -41,6 +41,7 @@ class BasicSourceListing final : public SourceListener, public ScannedLineListen
   void IncludeStarted(const SourceFile& file) override;
   void IncludeEnded(const SourceFile& file) override;
   void IncludeMissing(std::string_view name) override;
+  void IncludeRefused(std::string_view name, IncludeRefusal why) override;
 
  private:
   /// The header with the date the directory search gave, cut to a header's capacity.

@@ -94,7 +94,8 @@ TEST(SourceListingTest, IncludeHeaderShowsFromTheNextPageOnAndEndsWithTheFile) {
                 // The start messages stand under the header that was in force.
                 "Main file: MAIN.PAS (01/01/80 00:00:00) | Start of include file: DEFS.PAS",
                 "Include file: DEFS.PAS (01/02/90 03:04:06) | i2",
-                "Include file: DEFS.PAS (01/02/90 03:04:06) | End of include file: DEFS.PAS",
+                // A page that the end messages open is headed with the file that goes on.
+                "Main file: MAIN.PAS (01/01/80 00:00:00) | End of include file: DEFS.PAS",
                 "Main file: MAIN.PAS (01/01/80 00:00:00) | m7",
             }));
 }

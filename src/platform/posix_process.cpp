@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <time.h>
 #include <unistd.h>
+#include <wctype.h>
 
 #include <string>
 #include <string_view>
@@ -18,6 +19,13 @@
 extern char** environ;
 
 namespace quillmark {
+namespace {
+
+char32_t UpperUtf8Character(char32_t c) {
+  return static_cast<char32_t>(towupper(static_cast<wint_t>(c)));
+}
+
+}  // namespace
 
 LocaleFacts ReadLocaleFacts() {
   setlocale(LC_ALL, "");
@@ -37,6 +45,10 @@ LocaleFacts ReadLocaleFacts() {
   for (int c = 128; c < 256; ++c) {
     int upper = single_byte ? toupper(c) : c;
     facts.upper_high[c - 128] = static_cast<unsigned char>(upper >= 0 && upper < 256 ? upper : c);
+  }
+  if (const char* codeset = nl_langinfo(CODESET);
+      !single_byte && codeset != nullptr && std::string_view(codeset) == "UTF-8") {
+    facts.utf8_upper = &UpperUtf8Character;
   }
   return facts;
 }

@@ -21,27 +21,37 @@ constexpr std::array<bool, 256> MakeLineStops() {
 // One lookup a byte finds the end of a line.
 constexpr std::array<bool, 256> kLineStops = MakeLineStops();
 
-/// The first line stop in data[scan, end), or `end`.
-size_t FindLineStop(const char* data, size_t scan, size_t end) {
+/// The first line stop in data[scan, end), or `end`; `watched` is set when a byte before it
+/// is `byte`.
+size_t FindLineStop(const char* data, size_t scan, size_t end, char byte, bool& watched) {
 #if defined(QUILLMARK_LINE_STOPS_SSE2)
   // Sixteen bytes a step: lines are short, and this runs over every byte of the input.
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i eof = _mm_set1_epi8(kEndOfFile);
+  const __m128i look_for = _mm_set1_epi8(byte);
   for (; scan + 16 <= end; scan += 16) {
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + scan));
     __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)),
                                  _mm_cmpeq_epi8(bytes, eof));
-    if (int mask = _mm_movemask_epi8(stops)) return scan + static_cast<size_t>(__builtin_ctz(mask));
+    auto seen = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, look_for)));
+    if (auto mask = static_cast<unsigned>(_mm_movemask_epi8(stops))) {
+      // The bits below the first stop, and none beyond it.
+      watched |= (seen & ((mask & -mask) - 1)) != 0;
+      return scan + static_cast<size_t>(__builtin_ctz(mask));
+    }
+    watched |= seen != 0;
   }
 #endif
-  while (scan < end && !kLineStops[static_cast<unsigned char>(data[scan])]) ++scan;
+  for (; scan < end && !kLineStops[static_cast<unsigned char>(data[scan])]; ++scan) {
+    watched |= data[scan] == byte;
+  }
   return scan;
 }
 }  // namespace
 
-TextReader::TextReader(std::unique_ptr<ByteSource> source)
-    : source_(std::move(source)), buffer_(kBlockSize + kLinePadding) {}
+TextReader::TextReader(std::unique_ptr<ByteSource> source, char watched)
+    : source_(std::move(source)), watched_(watched), buffer_(kBlockSize + kLinePadding) {}
 
 size_t TextReader::Capacity() const { return buffer_.size() - kLinePadding; }
 
@@ -64,10 +74,12 @@ bool TextReader::AtEndAfterFill() {
 }
 
 std::string_view TextReader::ReadLine() {
+  line_holds_watched_ = false;
   if (AtEnd()) return {};
   size_t scan = begin_;
+  bool watched = false;  // a local, which the scan keeps in a register
   for (;;) {
-    scan = FindLineStop(buffer_.data(), scan, end_);
+    scan = FindLineStop(buffer_.data(), scan, end_, watched_, watched);
     if (scan < end_ || source_done_) break;
     // The line runs past the block: move it to the front, growing the buffer for long lines.
     size_t kept = end_ - begin_;
@@ -108,6 +120,7 @@ std::string_view TextReader::ReadLine() {
   }
   std::string_view line(buffer_.data() + begin_, line_end - begin_);
   begin_ = scan;
+  line_holds_watched_ = watched;
   return line;
 }
 

@@ -15,7 +15,9 @@ class TextReader {
   /// The code that ends a text file wherever it stands.
   static constexpr char kEndOfFile = 26;
 
-  explicit TextReader(std::unique_ptr<ByteSource> source);
+  /// `watched`: a byte that ReadLine notes in each line it reads, as it looks for the line's
+  /// end (LineHoldsWatched), so that a caller need not look at every line again.
+  explicit TextReader(std::unique_ptr<ByteSource> source, char watched = '\0');
 
   /// True when no data is left or the next character is a code 26.
   bool AtEnd() {
@@ -31,6 +33,8 @@ class TextReader {
   /// when the file has ended: AtEnd tells that apart from an empty line. Returned in
   /// registers, so that a caller can use it at once without waiting for it to be stored.
   std::string_view ReadLine();
+  /// True when the line read last holds the watched byte.
+  bool LineHoldsWatched() const { return line_holds_watched_; }
 
  private:
   /// AtEnd when the buffer may have to be filled first.
@@ -41,6 +45,8 @@ class TextReader {
   size_t Capacity() const;
 
   std::unique_ptr<ByteSource> source_;
+  char watched_;
+  bool line_holds_watched_ = false;
   std::vector<char> buffer_;
   size_t begin_ = 0;
   size_t end_ = 0;

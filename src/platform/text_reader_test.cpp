@@ -40,6 +40,26 @@ std::vector<std::string> ReadAll(std::string data, size_t chunk) {
   return lines;
 }
 
+TEST(TextReaderTest, NotesTheWatchedByteOfEachLineAlone) {
+  // Lines short and long, the byte at either end of a sixteen-byte step, and just beyond a
+  // line's end, also across the blocks the source gives.
+  std::string pad(20, '-');
+  std::string data = "a$\nb\n" + pad + "$\r\n" + pad + "\n$" + pad + "\r" + std::string(15, 'x') +
+                     "\n$\n" + std::string(16, 'y') + "$";
+  const std::vector<bool> expected = {true, false, true, false, true, false, true, true};
+  for (size_t chunk : {0, 1, 7, 16}) {
+    TextReader reader(std::make_unique<ChunkSource>(data, chunk), '$');
+    std::vector<bool> holds;
+    while (!reader.AtEnd()) {
+      reader.ReadLine();
+      holds.push_back(reader.LineHoldsWatched());
+    }
+    EXPECT_EQ(holds, expected) << "chunk " << chunk;
+    reader.ReadLine();
+    EXPECT_FALSE(reader.LineHoldsWatched());
+  }
+}
+
 struct LineCase {
   const char* label;
   std::string data;

@@ -1,14 +1,25 @@
 #include "settings/command_line.h"
 
+#include <optional>
+#include <string_view>
+
 #include "base/text.h"
 #include "settings/option_parser.h"
 #include "settings/option_value.h"
 
 namespace quillmark {
 
-void ParseParameters(const std::vector<std::string>& arguments, std::span<OptionEntry> parameters,
-                     std::span<OptionEntry> options, SettingsContext& context) {
+namespace {
+
+constexpr std::string_view kIncludeDirOption = "--include-dir";
+
+}  // namespace
+
+std::vector<std::string> ParseParameters(const std::vector<std::string>& arguments,
+                                         std::span<OptionEntry> parameters,
+                                         std::span<OptionEntry> options, SettingsContext& context) {
   context.source_prefix = "Parameters: ";
+  std::vector<std::string> include_folders;
   std::string option_text;
   size_t positional_count = 0;
   bool options_ended = false;
@@ -16,10 +27,37 @@ void ParseParameters(const std::vector<std::string>& arguments, std::span<Option
     option_text += part;
     option_text = CutTo(std::move(option_text), kSettingTextCapacity);
   };
-  for (const std::string& argument : arguments) {
+  for (size_t index = 0; index < arguments.size(); ++index) {
+    const std::string& argument = arguments[index];
     std::string positional = argument;
     if (!options_ended && argument == "--") {
       options_ended = true;
+      continue;
+    }
+    // Options in the way of this system's own tools; "-" alone is standard output.
+    if (!options_ended && argument.size() > 1 && argument.front() == '-') {
+      std::string_view option = argument;
+      if (option == "--help" || option == "-h" || option == "--version") continue;
+      std::optional<std::string> folder;
+      auto needs_folder = [&context, &option]() {
+        std::string form = option.starts_with("--") ? "--include-dir=DIR" : "-I DIR";
+        SettingsFatal(context, "Option " + form.substr(0, form.find_first_of("= ")) +
+                                   " needs a folder: " + form);
+      };
+      if (option == "-I" || option == kIncludeDirOption) {
+        if (index + 1 == arguments.size()) needs_folder();
+        folder = arguments[++index];
+      } else if (option.starts_with("-I")) {
+        folder = argument.substr(2);
+      } else if (option.starts_with(kIncludeDirOption) && option[kIncludeDirOption.size()] == '=') {
+        folder = argument.substr(kIncludeDirOption.size() + 1);
+      }
+      if (!folder) {
+        SettingsFatal(context, "Unknown option: " + argument +
+                                   " (a file whose name begins with \"-\" can follow \"--\")");
+      }
+      if (folder->empty()) needs_folder();
+      include_folders.push_back(std::move(*folder));
       continue;
     }
     // "/" is both the option switch and the path separator: a path is taken whole.
@@ -39,6 +77,7 @@ void ParseParameters(const std::vector<std::string>& arguments, std::span<Option
     StoreValue(parameters[positional_count - 1], positional, ValueSource::kParameter, context);
   }
   ParseOptions(option_text, options, context);
+  return include_folders;
 }
 
 }  // namespace quillmark

@@ -10,8 +10,12 @@
 namespace quillmark {
 
 /// Applies the command line: positional arguments fill the parameter rows in order, option
-/// groups are collected and applied after them. Errors stop the run with "Parameters: ".
-void ParseParameters(const std::vector<std::string>& arguments, std::span<OptionEntry> parameters,
-                     std::span<OptionEntry> options, SettingsContext& context);
+/// groups are collected and applied after them. Returns the folders given with "-I DIR",
+/// "-IDIR", "--include-dir=DIR" or "--include-dir DIR", in order. Any other argument that
+/// begins with "-" (but "-" itself, "--", and "--help", "-h", "--version", which the driver
+/// answers) is refused, unless it follows "--". Errors stop the run with "Parameters: ".
+std::vector<std::string> ParseParameters(const std::vector<std::string>& arguments,
+                                         std::span<OptionEntry> parameters,
+                                         std::span<OptionEntry> options, SettingsContext& context);
 
 }  // namespace quillmark

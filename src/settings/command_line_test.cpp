@@ -17,6 +17,7 @@ namespace {
 struct Outcome {
   SettingsTables tables = DefaultSettingsTables();
   std::optional<std::string> error;
+  std::vector<std::string> include_folders;
 };
 
 Outcome ApplyCommandLine(const std::vector<std::string>& arguments, MemoryFileSystem& files,
@@ -27,7 +28,8 @@ Outcome ApplyCommandLine(const std::vector<std::string>& arguments, MemoryFileSy
   RecordingConsole console;
   SettingsContext context{upper, files, console};
   try {
-    ParseParameters(arguments, parameters, outcome.tables.options, context);
+    outcome.include_folders =
+        ParseParameters(arguments, parameters, outcome.tables.options, context);
     EXPECT_TRUE(console.errors.empty());
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.code, kExitFault);
@@ -71,7 +73,8 @@ TEST(ParseParametersTest, StoresPositionalArgumentsByTheirRowKind) {
   };
   for (const Case& c : cases) {
     std::vector<OptionEntry> rows = {{c.kind, false, "Q", 0, ".PAS"}};
-    Outcome outcome = ApplyCommandLine({c.argument}, files, rows);
+    // After "--", so that "-7" is a parameter.
+    Outcome outcome = ApplyCommandLine({"--", c.argument}, files, rows);
     if (c.error != nullptr) {
       EXPECT_EQ(outcome.error, std::optional<std::string>(c.error)) << c.argument;
       continue;
@@ -165,6 +168,51 @@ TEST(ParseParametersTest, DoubleDashEndsTheOptions) {
 
   EXPECT_EQ(ApplyCommandLine({"--", "/L:OFF"}, files).error,
             std::optional<std::string>("Parameters: File not known, parameter: /L:OFF"));
+}
+
+TEST(ParseParametersTest, IncludeFoldersComeInTheOrderGiven) {
+  MemoryFileSystem files = FilesWithProgram();
+  Outcome outcome = ApplyCommandLine(
+      {"-I", "inc", "prog.pas", "--include-dir=/usr/lib/x", "-Irtl/unix", "--include-dir", "b c"},
+      files);
+  ASSERT_EQ(outcome.error, std::nullopt);
+  EXPECT_EQ(outcome.include_folders,
+            (std::vector<std::string>{"inc", "/usr/lib/x", "rtl/unix", "b c"}));
+  EXPECT_EQ(outcome.tables.parameters[kMainFileRow].text_value, "PROG.PAS");
+}
+
+TEST(ParseParametersTest, OtherArgumentsThatBeginWithAMinusAreRefused) {
+  MemoryFileSystem files = FilesWithProgram();
+  files.AddFile("-x.pas", "");
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"prog.pas", "-x"},
+       "Parameters: Unknown option: -x (a file whose name begins with \"-\" can follow \"--\")"},
+      {{"prog.pas", "--xref=off"},
+       "Parameters: Unknown option: --xref=off (a file whose name begins with \"-\" can follow "
+       "\"--\")"},
+      {{"prog.pas", "--include-directory=x"},
+       "Parameters: Unknown option: --include-directory=x (a file whose name begins with \"-\" "
+       "can follow \"--\")"},
+      {{"prog.pas", "-I"}, "Parameters: Option -I needs a folder: -I DIR"},
+      {{"prog.pas", "--include-dir"},
+       "Parameters: Option --include-dir needs a folder: --include-dir=DIR"},
+      {{"prog.pas", "--include-dir="},
+       "Parameters: Option --include-dir needs a folder: --include-dir=DIR"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ApplyCommandLine(c.arguments, files).error, std::optional<std::string>(c.error))
+        << c.arguments.back();
+  }
+  // After "--", and "-" alone, they are names.
+  Outcome outcome = ApplyCommandLine({"--", "-x", "-"}, files);
+  ASSERT_EQ(outcome.error, std::nullopt);
+  EXPECT_EQ(outcome.tables.parameters[kMainFileRow].text_value, "-X.PAS");
+  EXPECT_EQ(outcome.tables.parameters[kListingRow].text_value, "-");
+  EXPECT_EQ(ApplyCommandLine({"prog.pas", "-"}, files).error, std::nullopt);
 }
 
 TEST(ParseParametersTest, OptionTextKeepsItsFirst255Characters) {

@@ -71,7 +71,7 @@ std::array<OptionEntry, kCount> MakeRows(const BuiltInRow (&rows)[kCount]) {
 }  // namespace
 
 SettingsTables DefaultSettingsTables() {
-  return SettingsTables{MakeRows(kOptionRows), MakeRows(kParameterRows)};
+  return SettingsTables{MakeRows(kOptionRows), MakeRows(kParameterRows), {}};
 }
 
 }  // namespace quillmark

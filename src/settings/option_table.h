@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace quillmark {
 
@@ -59,6 +60,7 @@ inline constexpr size_t kSettingTextCapacity = 255;
 struct SettingsTables {
   std::array<OptionEntry, kOptionCount> options;
   std::array<OptionEntry, kParameterCount> parameters;
+  std::vector<std::string> include_folders;  ///< given on the command line with -I, in order
 };
 
 /// The built-in tables.

@@ -34,6 +34,7 @@ RunSettings DeriveRunSettings(const SettingsTables& tables, const UpperTable& up
   settings.xref_on = IsOn(options[kXrefRow]);
   settings.marks_on = IsOn(options[kMarksRow]);
   settings.files_on = IsOn(options[kFilesRow]);
+  settings.include_folders = tables.include_folders;
   settings.page_length = Low16(options[kPageRow].num_value);
   settings.left_margin = Low16(options[kSpacingRow].num_value);
   settings.line_width = Low16(options[kWidthRow].num_value);

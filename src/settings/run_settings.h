@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "base/upper_table.h"
 #include "platform/console.h"
@@ -23,6 +25,7 @@ struct RunSettings {
   bool marks_on = false;  ///< mark the lines where names are declared; list the unused ones
   bool files_on = false;  ///< the map of the files read after the report
   bool html = false;      ///< the device writes an HTML document
+  std::vector<std::string> include_folders;  ///< given with -I, in order
 };
 
 /// Reads the tables into run settings: the printer by name, the switches, the numbers

@@ -102,7 +102,7 @@ TEST(RunSettingsTest, UnknownDeviceAndDialectStop) {
        },
        "Unknown device: hp"},
       {[](SettingsTables& t) { t.options[kVersionRow].num_value = 0; }, "Unknown Pascal version: "},
-      {[](SettingsTables& t) { t.options[kVersionRow].num_value = 5; }, "Unknown Pascal version: "},
+      {[](SettingsTables& t) { t.options[kVersionRow].num_value = 6; }, "Unknown Pascal version: "},
   };
   for (const auto& [change, message] : cases) {
     SettingsTables tables = DefaultSettingsTables();

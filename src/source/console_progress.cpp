@@ -30,6 +30,11 @@ void ConsoleProgress::IncludeMissing(std::string_view name) {
   console_.Error(IncludeNotFoundMessage(name));
 }
 
+void ConsoleProgress::IncludeRefused(std::string_view name, IncludeRefusal why) {
+  FlushDots();
+  console_.Error(IncludeRefusedMessage(name, why));
+}
+
 void ConsoleProgress::IncludeIsOutput(std::string_view name) {
   FlushDots();
   console_.Error("Output File Error");

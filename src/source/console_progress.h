@@ -9,8 +9,8 @@
 namespace quillmark {
 
 /// What the console shows of the reading: a progress dot for each line when the listing is
-/// off, a line for each missing include file, and why an include file stops the run. Dots are held
-/// until a line of 50 is full and go out before any other console text.
+/// off, a line for each include file missing or refused, and why an include file stops the run.
+/// Dots are held until a line of 50 is full and go out before any other console text.
 class ConsoleProgress final : public SourceListener {
  public:
   ConsoleProgress(Console& console, bool show_dots) : console_(console), show_dots_(show_dots) {}
@@ -22,6 +22,7 @@ class ConsoleProgress final : public SourceListener {
   bool ListensToLines() const override { return show_dots_; }
   void LineRead(const SourceLine& line) override;
   void IncludeMissing(std::string_view name) override;
+  void IncludeRefused(std::string_view name, IncludeRefusal why) override;
   void IncludeIsOutput(std::string_view name) override;
   void InputEnded() override { FlushDots(); }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include <optional>
 #include <string_view>
 
 namespace quillmark {
@@ -8,21 +8,26 @@ namespace quillmark {
 /// Capacity of an include file's name.
 inline constexpr size_t kIncludeNameCapacity = 255;
 
-/// IsIncludeDirective for a line that holds a "$".
-bool IsIncludeDirectiveWithDollar(std::string_view line);
+/// IncludeDirectiveName for a line that holds a "$".
+std::optional<std::string_view> IncludeDirectiveNameWithDollar(std::string_view line);
 
-/// True when the raw line holds an include directive: the first of "{$I", "{$i", "(*$I",
-/// "(*$i" that occurs is followed by a character that can start a name or a blank.
-inline bool IsIncludeDirective(std::string_view line) {
+/// The file name that the first include directive of the raw line gives, as written (without
+/// the quotes of a quoted name), whole: a name longer than kIncludeNameCapacity is refused
+/// by the reader, never cut to another file's name; nothing when the line holds none. Directives
+/// are known by their name wherever they stand in the line, also inside a string or a comment: "{$I
+/// name}", "{$INCLUDE name}", either case, and the "(*$" forms include a file, and so does
+/// "{$Iname}" when "Iname" is no directive of its own; the switches "{$I+}" and "{$I-}", the other
+/// directives that begin with I ("{$IFDEF X}",
+/// "{$INLINE ON}", ...) and the compile-time texts ("{$I %DATE%}") do not.
+inline std::optional<std::string_view> IncludeDirectiveName(std::string_view line) {
   // Asked of every line: most have no "$" and are decided here, without a call.
-  return line.find('$') != std::string_view::npos && IsIncludeDirectiveWithDollar(line);
+  if (line.find('$') == std::string_view::npos) return std::nullopt;
+  return IncludeDirectiveNameWithDollar(line);
 }
 
-/// The file name that the directive names, ".PAS" added when it holds no ".".
-std::string IncludeFileName(std::string_view line);
-
-/// True when the name that the directive names fits kIncludeNameCapacity; a longer one is
-/// refused, since IncludeFileName cuts it.
-bool IncludeNameFits(std::string_view line);
+/// True when the raw line holds an include directive.
+inline bool IsIncludeDirective(std::string_view line) {
+  return IncludeDirectiveName(line).has_value();
+}
 
 }  // namespace quillmark

@@ -9,16 +9,27 @@
 
 namespace quillmark {
 
+/// Include files open at once, inside the main file: a directive beyond them is refused.
+inline constexpr size_t kMaxIncludeDepth = 32;
+
 /// A file the source stream reads: the main file or an include file.
 struct SourceFile {
   std::string named;       ///< the name as the command line or the directive gave it,
-                           ///< upper-cased: the name shown
-  std::string written;     ///< the name as typed, which the file is looked up by
+                           ///< upper-cased (for an include file with the extension it was
+                           ///< found by): the name shown
+  std::string path;        ///< the name it was looked up and opened by: as typed, in the
+                           ///< folder it was found in
   std::string found_name;  ///< its last component as the directory search finds it on disk,
                            ///< else as named
   std::optional<DateTimeRecord> modified;  ///< when the directory search found it
   int64_t first_line = 0;                  ///< the number its first line gets (when it has one)
-  int depth = 0;                           ///< 0 the main file, 1 an include file
+  int depth = 0;  ///< 0 the main file, 1 an include file it names, 2 one that file names, ...
+};
+
+/// Why an include file that exists is not read.
+enum class IncludeRefusal : uint8_t {
+  kAlreadyOpen,  ///< it is open already, among the files that lead to the directive
+  kTooDeep,      ///< kMaxIncludeDepth include files are open already
 };
 
 /// One line of the source: its number counts the lines of every file read so far.
@@ -46,6 +57,8 @@ class SourceListener {
   virtual void IncludeEnded(const SourceFile&) {}
   /// A directive named a file that does not exist (its name upper-cased); reading goes on.
   virtual void IncludeMissing(std::string_view) {}
+  /// A directive named a file that is not read, for the reason given; reading goes on.
+  virtual void IncludeRefused(std::string_view, IncludeRefusal) {}
   /// A directive named a file that the listing is written to (its name upper-cased); the
   /// run stops.
   virtual void IncludeIsOutput(std::string_view) {}
@@ -56,6 +69,15 @@ class SourceListener {
 /// The line that reports a missing include file, in the listing and on the console.
 inline std::string IncludeNotFoundMessage(std::string_view name) {
   return "ERROR -- Include file not found: " + std::string(name);
+}
+
+/// The line that reports an include file not read, in the listing and on the console.
+inline std::string IncludeRefusedMessage(std::string_view name, IncludeRefusal why) {
+  if (why == IncludeRefusal::kAlreadyOpen) {
+    return "ERROR -- Include file already open, not read again: " + std::string(name);
+  }
+  return "ERROR -- Include files nested more than " + std::to_string(kMaxIncludeDepth) +
+         " deep, not read: " + std::string(name);
 }
 
 /// The line after "Output File Error" when an input is a file that the listing is written

@@ -10,12 +10,12 @@ namespace quillmark {
 
 SourceStream::SourceStream(SourceStreamContext context, std::string main_name,
                            std::string main_written)
-    : context_(context) {
+    : context_(std::move(context)), lookup_(context_.files, context_.upper, context_.search) {
   if (main_written.empty()) main_written = main_name;
-  auto reader = std::make_unique<TextReader>(context_.files.OpenRead(main_written));
+  auto reader = std::make_unique<TextReader>(context_.files.OpenRead(main_written), '$');
   SourceFile& main = files_.emplace_back();
   main.named = std::move(main_name);
-  main.written = std::move(main_written);
+  main.path = std::move(main_written);
   main.first_line = 1;
   open_.push_back(OpenFile{&main, std::move(reader)});
   ReadFromTop();
@@ -24,11 +24,11 @@ SourceStream::SourceStream(SourceStreamContext context, std::string main_name,
 void SourceStream::ReadFromTop() {
   reader_ = open_.back().reader.get();
   file_ = open_.back().file;
-  follow_directives_ = context_.include_on && open_.size() <= kIncludeDepth;
+  follow_directives_ = context_.include_on;
 }
 
 void SourceStream::Describe(SourceFile& file) {
-  if (std::optional<DirEntry> entry = context_.files.FindFirst(file.written)) {
+  if (std::optional<DirEntry> entry = context_.files.FindFirst(file.path)) {
     file.found_name = entry->name;
     file.modified = entry->modified;
   } else {
@@ -45,7 +45,8 @@ SourceStep SourceStream::FullStep(SourceLine& line) {
   }
   // The line given last is done with: a directive on it opens its file first.
   std::string_view last = std::exchange(last_line_, {});
-  if (follow_directives_ && IsIncludeDirective(last) && OpenInclude(last)) {
+  bool holds_dollar = std::exchange(last_line_holds_dollar_, false);
+  if (follow_directives_ && holds_dollar && IsIncludeDirective(last) && OpenInclude(last)) {
     return SourceStep::kFileSwitch;
   }
   if (!reader_->AtEnd()) {
@@ -62,26 +63,45 @@ SourceStep SourceStream::FullStep(SourceLine& line) {
 }
 
 bool SourceStream::OpenInclude(std::string_view line) {
-  // The file is looked up by its name as written; the upper-cased form is what is shown.
-  std::string written = IncludeFileName(line);
-  std::string name = context_.upper.UpperStr(written);
+  std::string_view written = *IncludeDirectiveName(line);
   // A name longer than a name holds is refused: cut, it would name some other file.
-  if (!IncludeNameFits(line) || !context_.files.FileExists(written)) {
+  if (written.size() > kIncludeNameCapacity) {
+    std::string name = lookup_.ShownName(written.substr(0, kIncludeNameCapacity));
     for (SourceListener* listener : listeners_) listener->IncludeMissing(name);
     return false;
   }
+  auto refuse = [this](std::string_view name, IncludeRefusal why) {
+    for (SourceListener* listener : listeners_) listener->IncludeRefused(name, why);
+    return false;
+  };
+  if (open_.size() > kMaxIncludeDepth) {
+    return refuse(lookup_.ShownName(written), IncludeRefusal::kTooDeep);
+  }
+  // Looked up by its name as written; the upper-cased form is what is shown.
+  std::optional<IncludeLookup::Found> found = lookup_.Find(written, file_->path);
+  if (!found) {
+    std::string name = lookup_.ShownName(written);
+    for (SourceListener* listener : listeners_) listener->IncludeMissing(name);
+    return false;
+  }
+  // A file that includes itself, or one that includes it, would be read for ever.
+  for (const OpenFile& open : open_) {
+    if (context_.files.SameFile(found->path, open.file->path)) {
+      return refuse(found->name, IncludeRefusal::kAlreadyOpen);
+    }
+  }
   std::unique_ptr<ByteSource> source;
   try {
-    source = context_.files.OpenRead(written);
+    source = context_.files.OpenRead(found->path);
   } catch (const InputIsOutput&) {
     // Read, the listing would feed itself without end.
-    for (SourceListener* listener : listeners_) listener->IncludeIsOutput(name);
+    for (SourceListener* listener : listeners_) listener->IncludeIsOutput(found->name);
     throw ProgramExit{kExitFault};
   }
-  auto reader = std::make_unique<TextReader>(std::move(source));
+  auto reader = std::make_unique<TextReader>(std::move(source), '$');
   SourceFile& file = files_.emplace_back();
-  file.named = std::move(name);
-  file.written = std::move(written);
+  file.named = std::move(found->name);
+  file.path = std::move(found->path);
   file.first_line = lines_read_ + 1;
   file.depth = static_cast<int>(open_.size());
   Describe(file);

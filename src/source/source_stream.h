@@ -11,6 +11,7 @@
 #include "platform/file_system.h"
 #include "platform/text_reader.h"
 #include "source/include_directive.h"
+#include "source/include_lookup.h"
 #include "source/source_listener.h"
 
 namespace quillmark {
@@ -27,18 +28,18 @@ enum class SourceStep {
 struct SourceStreamContext {
   FileSystem& files;
   const UpperTable& upper;
-  bool include_on = false;  ///< follow the include directives of the main file
+  bool include_on = false;  ///< follow the include directives
+  IncludeSearch search{};   ///< where include files are looked for, and by which names
 };
 
 /// The lines of the main file and of the include files its lines name, one after the other,
 /// numbered across all files. A line that holds an include directive is followed by the
-/// lines of that file, then by the next line of the file that named it. Each event goes to
-/// the listeners as it happens: the listing and the console follow the reading line by line.
+/// lines of that file, then by the next line of the file that named it; include files nest,
+/// up to kMaxIncludeDepth of them open at once, and a file already open among them is not
+/// read again. Each event goes to the listeners as it happens: the listing and the console
+/// follow the reading line by line.
 class SourceStream {
  public:
-  /// Include files open at once: a directive in the innermost one is not followed.
-  static constexpr size_t kIncludeDepth = 1;
-
   /// Opens the main file, which must exist, looking it up by `main_written` (by `main_name`
   /// when that is empty); a failure throws IoFailure. `main_name` is the name shown.
   SourceStream(SourceStreamContext context, std::string main_name, std::string main_written = {});
@@ -64,7 +65,8 @@ class SourceStream {
   /// the line after the directive. The first step describes the main file.
   SourceStep Step(SourceLine& line) {
     // The common step, inlined into the reading loop: the next line of the file being read.
-    if (phase_ != Phase::kReading || (follow_directives_ && IsIncludeDirective(last_line_)) ||
+    if (phase_ != Phase::kReading ||
+        (follow_directives_ && last_line_holds_dollar_ && IsIncludeDirective(last_line_)) ||
         reader_->AtEnd()) {
       return FullStep(line);
     }
@@ -91,6 +93,7 @@ class SourceStream {
     // fresh narrow stores would wait for them.
     std::string_view text = reader_->ReadLine();
     last_line_ = text;
+    last_line_holds_dollar_ = reader_->LineHoldsWatched();
     line.number = ++lines_read_;
     line.text = text;
     line.file = file_;
@@ -100,12 +103,13 @@ class SourceStream {
   void Describe(SourceFile& file);
   /// Makes the innermost open file the one read.
   void ReadFromTop();
-  /// Follows the directive on `line`; false when it names no existing file. One that names
-  /// a file the listing is written to stops the run (ProgramExit).
+  /// Follows the directive on `line`; false when it names no file that is to be read. One
+  /// that names a file the listing is written to stops the run (ProgramExit).
   bool OpenInclude(std::string_view line);
   void EndInclude();
 
   SourceStreamContext context_;
+  IncludeLookup lookup_;
   std::deque<SourceFile> files_;  // every file opened, in order; they stay in place
   std::vector<OpenFile> open_;    // the main file, then the include files open inside it
   std::vector<SourceListener*> listeners_;
@@ -114,7 +118,8 @@ class SourceStream {
   TextReader* reader_ = nullptr;
   const SourceFile* file_ = nullptr;
   bool follow_directives_ = false;
-  std::string_view last_line_;  // the line given last, to be looked at for a directive
+  std::string_view last_line_;           // the line given last, to be looked at for a directive
+  bool last_line_holds_dollar_ = false;  // as its reader saw it: only such a line holds one
   int64_t lines_read_ = 0;
   enum class Phase : uint8_t { kNotStarted, kReading, kEnded } phase_ = Phase::kNotStarted;
 };

@@ -21,10 +21,17 @@ class EventLog final : public SourceListener {
     events.push_back(std::to_string(line.number) + " " + line.file->named + ": " +
                      std::string(line.text));
   }
-  void IncludeStarted(const SourceFile& file) override { events.push_back("start " + file.named); }
+  void IncludeStarted(const SourceFile& file) override {
+    events.push_back("start " + file.named);
+    paths.push_back(file.path);
+  }
   void IncludeEnded(const SourceFile& file) override { events.push_back("end " + file.named); }
   void IncludeMissing(std::string_view name) override {
     events.push_back(std::string("missing ") + std::string(name));
+  }
+  void IncludeRefused(std::string_view name, IncludeRefusal why) override {
+    events.push_back("refused " + std::string(name) +
+                     (why == IncludeRefusal::kAlreadyOpen ? ": open" : ": too deep"));
   }
   void IncludeIsOutput(std::string_view name) override {
     events.push_back(std::string("output ") + std::string(name));
@@ -32,6 +39,7 @@ class EventLog final : public SourceListener {
   void InputEnded() override { events.push_back("input ended"); }
 
   std::vector<std::string> events;
+  std::vector<std::string> paths;  // of the include files started
 };
 
 /// A stream over memory files whose main file is MAIN.PAS.
@@ -40,16 +48,19 @@ struct StreamRun {
   /// Reads the whole input; gives every event.
   std::vector<std::string> Read(std::string main_text) {
     files.AddFile("MAIN.PAS", std::move(main_text));
-    stream =
-        std::make_unique<SourceStream>(SourceStreamContext{files, upper, include_on}, "MAIN.PAS");
+    stream = std::make_unique<SourceStream>(SourceStreamContext{files, upper, include_on, search},
+                                            "MAIN.PAS");
     stream->AddListener(log);
     SourceLine line;
     while (stream->NextLine(line)) {
     }
+    paths = log.paths;
     return log.events;
   }
 
   bool include_on;
+  IncludeSearch search;
+  std::vector<std::string> paths;
   MemoryFileSystem files;
   UpperTable upper;
   EventLog log;
@@ -203,15 +214,85 @@ TEST(SourceStreamTest, DirectivesAreNotFollowedWhenIncludesAreOff) {
                                       "input ended"}));
 }
 
-TEST(SourceStreamTest, DirectivesInsideAnIncludeFileAreNotFollowedNotEvenOnItsLastLine) {
+TEST(SourceStreamTest, IncludeFilesNestAndAFileOpenAlreadyIsNotReadAgain) {
   StreamRun run;
-  run.files.AddFile("OTHER.PAS", "other");
+  run.files.AddFile("OTHER.PAS", "{$I MAIN}\r\nother");
   run.files.AddFile("DEFS.PAS", "{$I OTHER}\r\n{$I DEFS}\r\n{$I OTHER}");
-  EXPECT_EQ(run.Read("{$I DEFS}\r\nm\r\n"),
-            (std::vector<std::string>{"main MAIN.PAS", "1 MAIN.PAS: {$I DEFS}", "start DEFS.PAS",
-                                      "2 DEFS.PAS: {$I OTHER}", "3 DEFS.PAS: {$I DEFS}",
-                                      "4 DEFS.PAS: {$I OTHER}", "end DEFS.PAS", "5 MAIN.PAS: m",
-                                      "input ended"}));
+  EXPECT_EQ(
+      run.Read("{$I DEFS}\r\nm\r\n"),
+      (std::vector<std::string>{
+          "main MAIN.PAS", "1 MAIN.PAS: {$I DEFS}", "start DEFS.PAS", "2 DEFS.PAS: {$I OTHER}",
+          "start OTHER.PAS", "3 OTHER.PAS: {$I MAIN}", "refused MAIN.PAS: open",
+          "4 OTHER.PAS: other", "end OTHER.PAS", "5 DEFS.PAS: {$I DEFS}", "refused DEFS.PAS: open",
+          // A directive on an include file's last line too.
+          "6 DEFS.PAS: {$I OTHER}", "start OTHER.PAS", "7 OTHER.PAS: {$I MAIN}",
+          "refused MAIN.PAS: open", "8 OTHER.PAS: other", "end OTHER.PAS", "end DEFS.PAS",
+          "9 MAIN.PAS: m", "input ended"}));
+}
+
+TEST(SourceStreamTest, IncludeFilesNestUpToTheirDepthAndNoFurther) {
+  StreamRun run;
+  auto name = [](size_t n) { return std::string("N").append(std::to_string(n)); };
+  // N1 includes N2, ..., each one line; one more than the depth allows.
+  for (size_t n = 1; n <= kMaxIncludeDepth + 1; ++n) {
+    run.files.AddFile(name(n).append(".PAS"), std::string("{$I ").append(name(n + 1)).append("}"));
+  }
+  std::vector<std::string> events = run.Read("{$I N1}\r\n");
+  std::vector<std::string> starts;
+  std::vector<std::string> refused;
+  for (const std::string& event : events) {
+    if (event.starts_with("start ")) starts.push_back(event);
+    if (event.starts_with("refused ")) refused.push_back(event);
+  }
+  ASSERT_EQ(starts.size(), kMaxIncludeDepth);
+  EXPECT_EQ(starts.back(), std::string("start ").append(name(kMaxIncludeDepth)).append(".PAS"));
+  EXPECT_EQ(
+      refused,
+      std::vector<std::string>{
+          std::string("refused ").append(name(kMaxIncludeDepth + 1)).append(".PAS: too deep")});
+  EXPECT_EQ(events.back(), "input ended");
+  EXPECT_EQ(run.stream->LinesRead(), static_cast<int64_t>(kMaxIncludeDepth + 1));
+}
+
+TEST(SourceStreamTest, IncludeFilesAreLookedForBesideTheirFileThenHereThenInTheFolders) {
+  StreamRun run;
+  run.search.folders = {"inc1", "inc2/"};
+  run.files.AddFile("SUB/A.PAS", "{$I B}\r\n{$I C}\r\n{$I D}\r\n{$I E}");
+  run.files.AddFile("SUB/B.PAS", "beside");  // beside the file that names it
+  run.files.AddFile("B.PAS", "here");
+  run.files.AddFile("C.PAS", "here");
+  run.files.AddFile("INC1/C.PAS", "first folder");
+  run.files.AddFile("INC1/D.PAS", "first folder");
+  run.files.AddFile("INC2/D.PAS", "second folder");
+  run.files.AddFile("INC2/E.PAS", "second folder");
+  EXPECT_EQ(run.Read("{$I sub/a}"),
+            (std::vector<std::string>{
+                "main MAIN.PAS", "1 MAIN.PAS: {$I sub/a}", "start SUB/A.PAS", "2 SUB/A.PAS: {$I B}",
+                "start B.PAS",   "3 B.PAS: beside",        "end B.PAS",       "4 SUB/A.PAS: {$I C}",
+                "start C.PAS",   "5 C.PAS: here",          "end C.PAS",       "6 SUB/A.PAS: {$I D}",
+                "start D.PAS",   "7 D.PAS: first folder",  "end D.PAS",       "8 SUB/A.PAS: {$I E}",
+                "start E.PAS",   "9 E.PAS: second folder", "end E.PAS",       "end SUB/A.PAS",
+                "input ended"}));
+  // Each path as written, in the folder it was found in.
+  EXPECT_EQ(run.paths, (std::vector<std::string>{"sub/a.PAS", "sub/B.PAS", "C.PAS", "inc1/D.PAS",
+                                                 "inc2/E.PAS"}));
+}
+
+TEST(SourceStreamTest, FreePascalNamesAreTriedWithTheirExtensionsInTurn) {
+  StreamRun run;
+  run.search.free_pascal_names = true;
+  run.search.folders = {"inc"};
+  run.files.AddFile("X.PAS", "x.pas here");
+  run.files.AddFile("INC/X.INC", "x.inc in the folder");
+  run.files.AddFile("Y", "y as written");
+  run.files.AddFile("Y.INC", "never");
+  run.files.AddFile("Z.TXT", "z.txt");
+  EXPECT_EQ(run.Read("{$I x}\r\n{$I y}\r\n{$I z.txt}\r\n{$I w}"),
+            (std::vector<std::string>{
+                "main MAIN.PAS", "1 MAIN.PAS: {$I x}", "start X.INC",
+                "2 X.INC: x.inc in the folder", "end X.INC", "3 MAIN.PAS: {$I y}", "start Y",
+                "4 Y: y as written", "end Y", "5 MAIN.PAS: {$I z.txt}", "start Z.TXT",
+                "6 Z.TXT: z.txt", "end Z.TXT", "7 MAIN.PAS: {$I w}", "missing W", "input ended"}));
 }
 
 TEST(SourceStreamTest, AMissingIncludeFileIsToldAndTheNextLineFollows) {

@@ -9,18 +9,30 @@ namespace quillmark {
 /// What the tokenizer is inside when a line ends: the next line goes on with it. A line
 /// break parts every other token.
 enum class TokenizerState : uint8_t {
-  kCode,          ///< between tokens
-  kString,        ///< in a string: "'" ends it, "''" stands for a quote
-  kBraceComment,  ///< in a "{" comment: "}" ends it
-  kParenComment,  ///< in a "(*" comment: "*)" ends it
+  kCode,             ///< between tokens
+  kString,           ///< in a string: "'" ends it, "''" stands for a quote
+  kBraceComment,     ///< in a "{" comment: "}" ends it
+  kParenComment,     ///< in a "(*" comment: "*)" ends it
+  kMultilineString,  ///< in a string opened by three quotes (or five, ...) at a line's end: a
+                     ///< line that begins with as many quotes ends it
+};
+
+/// Which token rules apply: those of the older dialects, or those of today's Object Pascal
+/// (dialect 5), which add "&name", "&17" and "%101", letters beyond ASCII in names, and
+/// strings over several lines. Both know "//" comments.
+enum class TokenRules : uint8_t {
+  kClassic,
+  kObjectPascal,
 };
 
 enum class TokenKind : uint8_t {
   kIdentifier,
-  kNumber,     ///< a run of decimal digits
+  kNumber,     ///< a run of decimal digits; with kObjectPascal also "&" and octal digits, or
+               ///< "%" and binary digits
   kHexNumber,  ///< "$" and the hexadecimal digits after it
   kString,     ///< from "'" to "'", quotes included
-  kComment,    ///< from "{" to "}" or from "(*" to "*)", brackets included
+  kComment,    ///< from "{" to "}" or from "(*" to "*)", brackets included, or from "//" to
+               ///< the line's end
   kSymbol,     ///< one byte of anything else but blanks
 };
 
@@ -33,6 +45,7 @@ struct Token {
   size_t end;
   std::string_view name;  ///< identifiers: their significant characters, upper-cased
   uint32_t hash = 0;      ///< identifiers: HashName(name)
+  bool escaped = false;   ///< identifiers: written "&name", a name even where it is reserved
 };
 
 // The tokenizer hands its tokens to a sink, a class chosen at compile time:
@@ -43,6 +56,7 @@ struct Token {
 //     // Where the next identifier's name is to be written: kNameRoom bytes.
 //     char* NameRoom();
 //     // An identifier, its name in the room last given; false stops the scan after it.
+//     // A token.escaped name counts also when it is a reserved word.
 //     bool Identifier(const Token& token);
 //     // Every other token, when kEveryToken.
 //     void OtherToken(const Token& token);

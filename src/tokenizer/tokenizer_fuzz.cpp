@@ -5,7 +5,7 @@
 // must lie in order inside the line. A source of plain ASCII is classed alike by a case map
 // that allows the sixteen-byte steps and by one that does not (the built-in map differs only
 // above 127), so both must give the same tokens: the fast steps are checked against the
-// byte-at-a-time ones.
+// byte-at-a-time ones. All of it under the older dialects' rules and under Object Pascal's.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -32,7 +32,7 @@ struct RecordingSink {
       std::abort();
     }
     Check(token);
-    identifiers += std::string(token.name) + " ";
+    identifiers += std::string(token.name) + (token.escaped ? "! " : " ");
     return true;
   }
   void OtherToken(const Token& token) { Check(token); }
@@ -57,9 +57,9 @@ struct RecordingSink {
 
 /// Every token of the source as text, and whether the scan went to the end.
 template <bool kAll>
-std::string Scan(const std::vector<std::string>& lines, const UpperTable& upper,
+std::string Scan(const std::vector<std::string>& lines, const UpperTable& upper, TokenRules rules,
                  std::string& identifiers) {
-  Tokenizer tokenizer(upper);
+  Tokenizer tokenizer(upper, rules);
   RecordingSink<kAll> sink;
   for (const std::string& text : lines) {
     PaddedLine line(text);
@@ -84,13 +84,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   UpperTable fast(LocaleFacts{});
   UpperTable bytewise;
-  std::string fast_identifiers, fast_all_identifiers, bytewise_identifiers;
-  Scan<false>(lines, fast, fast_identifiers);
-  std::string fast_tokens = Scan<true>(lines, fast, fast_all_identifiers);
-  if (fast_identifiers != fast_all_identifiers) std::abort();
-  if (plain_ascii) {
-    std::string bytewise_tokens = Scan<true>(lines, bytewise, bytewise_identifiers);
-    if (bytewise_tokens != fast_tokens || bytewise_identifiers != fast_identifiers) std::abort();
+  for (TokenRules rules : {TokenRules::kClassic, TokenRules::kObjectPascal}) {
+    std::string fast_identifiers, fast_all_identifiers, bytewise_identifiers;
+    Scan<false>(lines, fast, rules, fast_identifiers);
+    std::string fast_tokens = Scan<true>(lines, fast, rules, fast_all_identifiers);
+    if (fast_identifiers != fast_all_identifiers) std::abort();
+    if (plain_ascii) {
+      std::string bytewise_tokens = Scan<true>(lines, bytewise, rules, bytewise_identifiers);
+      if (bytewise_tokens != fast_tokens || bytewise_identifiers != fast_identifiers) std::abort();
+    }
   }
   return 0;
 }

@@ -21,6 +21,7 @@ struct IdentifierSink {
     EXPECT_EQ(token.name.data(), room);
     EXPECT_EQ(token.hash, HashName(token.name)) << token.name;
     found.emplace_back(std::string(token.name), line);
+    if (token.escaped) escaped.insert(found.size() - 1);
     return stop_after == 0 || found.size() < stop_after;
   }
   void OtherToken(const Token&) { ADD_FAILURE() << "only identifiers are wanted"; }
@@ -29,6 +30,7 @@ struct IdentifierSink {
   int line = 0;
   size_t stop_after = 0;  // the identifiers after which the sink stops the scan; 0: none
   std::vector<std::pair<std::string, int>> found;
+  std::set<size_t> escaped;  // the identifiers of `found` written "&NAME"
 };
 
 /// Scans a whole source line by line; true when every line was scanned to its end.
@@ -41,14 +43,15 @@ bool ScanSource(Tokenizer& tokenizer, std::string_view source, IdentifierSink& s
   return true;
 }
 
-/// Each identifier found, reserved words of `dialect` left out, in sorted order as
-/// "NAME line line ...": the lines once each, as the cross-reference keeps them.
+/// Each identifier found, reserved words of `dialect` left out (unless written "&NAME"), in
+/// sorted order as "NAME line line ...": the lines once each, as the cross-reference keeps them.
 std::vector<std::string> Entries(const IdentifierSink& sink, int dialect = 4) {
   std::vector<std::string_view> words = ReservedWords(dialect);
   std::set<std::string_view> reserved(words.begin(), words.end());
   std::map<std::string, std::vector<int>> lines;
-  for (const auto& [name, line] : sink.found) {
-    if (reserved.contains(name)) continue;
+  for (size_t k = 0; k < sink.found.size(); ++k) {
+    const auto& [name, line] = sink.found[k];
+    if (reserved.contains(name) && !sink.escaped.contains(k)) continue;
     std::vector<int>& at = lines[name];
     if (at.empty() || at.back() != line) at.push_back(line);
   }
@@ -166,8 +169,128 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"open_string_at_end", "a 'b c", {"A 1"}},
         ScanCase{"open_brace_comment_at_end", "a { b", {"A 1"}},
         ScanCase{"open_paren_comment_at_end", "a (* b *", {"A 1"}},
-        ScanCase{"paren_at_end", "a (", {"A 1"}}),
+        ScanCase{"paren_at_end", "a (", {"A 1"}},
+        // "//" starts a comment that ends with its line, in every dialect.
+        ScanCase{"slashes_comment_to_the_line_end", "a; // don't b\r\nc", {"A 1", "C 2"}},
+        ScanCase{"slash_alone_divides", "a / b/c", {"A 1", "B 1", "C 1"}},
+        ScanCase{"slashes_inside_strings_and_comments",
+                 "'//' a { // } b (* // *) c",
+                 {"A 1", "B 1", "C 1"}},
+        ScanCase{"slashes_comment_opens_nothing", "// { (* '\r\nd", {"D 2"}},
+        ScanCase{"slashes_split_by_a_line_end", "e /\r\n/ f", {"E 1", "F 2"}},
+        ScanCase{"slashes_after_sixteen_bytes", std::string(20, '.') + "g//h", {"G 1"}}),
     [](const testing::TestParamInfo<ScanCase>& param_info) { return param_info.param.label; });
+
+/// A case mapping of UTF-8 characters as a locale gives it: ü and é have capitals, ß none.
+char32_t TestUtf8Upper(char32_t c) {
+  switch (c) {
+    case U'\u00fc':
+      return U'\u00dc';
+    case U'\u00e9':
+      return U'\u00c9';
+    default:
+      return c;
+  }
+}
+
+/// The case map of a UTF-8 locale: bytes from 128 up left alone, characters mapped.
+UpperTable Utf8UpperTable() {
+  LocaleFacts facts;
+  facts.utf8_upper = &TestUtf8Upper;
+  return UpperTable(facts);
+}
+
+class ObjectPascalTokenizerTest : public testing::TestWithParam<ScanCase> {};
+
+// The rules of dialect 5, with its reserved words, in the C locale (bytes beyond ASCII kept
+// as they are), with the sixteen-byte steps and without them.
+TEST_P(ObjectPascalTokenizerTest, FindsTheseIdentifiers) {
+  const ScanCase& c = GetParam();
+  for (bool national : {false, true}) {
+    SCOPED_TRACE(national);
+    UpperTable upper = national ? DotlessIUpperTable() : UpperTable(LocaleFacts{});
+    Tokenizer tokenizer(upper, TokenRules::kObjectPascal);
+    IdentifierSink sink;
+    EXPECT_TRUE(ScanSource(tokenizer, c.source, sink));
+    EXPECT_EQ(Entries(sink, 5), c.entries);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, ObjectPascalTokenizerTest,
+    testing::Values(
+        ScanCase{"class_words_are_reserved",
+                 "type T = class property P: X read F; end;",
+                 {"F 1", "P 1", "READ 1", "T 1", "X 1"}},
+        ScanCase{"ampersand_makes_a_reserved_word_a_name",
+                 "&begin := &End + begin;\r\n&type",
+                 {"BEGIN 1", "END 1", "TYPE 2"}},
+        ScanCase{"ampersand_before_an_ordinary_name", "&Foo foo", {"FOO 1"}},
+        ScanCase{"octal_and_binary_numbers", "&17 &0 %101 %1 a", {"A 1"}},
+        ScanCase{"ampersand_alone", "& x &8y", {"X 1", "Y 1"}},
+        ScanCase{"letters_beyond_ascii_in_names",
+                 "Gr\xc3\xbc\xc3\x9f"
+                 "e := \xc3\xa9t\xc3\xa9;",
+                 {"GR\xc3\xbc\xc3\x9f"
+                  "E 1",
+                  "\xc3\xa9T\xc3\xa9 1"}},
+        ScanCase{"byte_order_mark_before_the_first_word", "\xef\xbb\xbfunit u;", {"U 1"}},
+        ScanCase{"string_over_lines", "s := '''\r\n  it's x\r\n  ''';\r\nc", {"C 4", "S 1"}},
+        ScanCase{"string_over_lines_with_five_quotes",
+                 "s := '''''\t\r\n'''\r\n  ''''' + t",
+                 {"S 1", "T 3"}},
+        ScanCase{"three_quotes_before_code_are_no_such_string", "a := ''' b'\r\nc", {"A 1", "C 2"}},
+        ScanCase{"four_quotes_are_a_quote", "a := ''''\r\nb", {"A 1", "B 2"}},
+        ScanCase{"slashes_comment", "x // y", {"X 1"}}),
+    [](const testing::TestParamInfo<ScanCase>& param_info) { return param_info.param.label; });
+
+TEST(ObjectPascalTokenizerTest, TheOlderRulesKeepTheirReading) {
+  // The same sources under the rules of the older dialects.
+  UpperTable upper;
+  struct Case {
+    std::string source;
+    std::vector<std::string> entries;
+  };
+  for (const Case& c :
+       {Case{"&begin &foo &17", {"FOO 1"}},
+        Case{"Gr\xc3\xbc\xc3\x9f"
+             "e",
+             {"E 1", "GR 1"}},
+        // The opening quotes begin an ordinary string, which a quote of the next line ends.
+        Case{"s := '''\r\n  it's x\r\n  ''';\r\nc", {"S 1 2", "X 2"}}}) {
+    Tokenizer tokenizer(upper);
+    IdentifierSink sink;
+    ScanSource(tokenizer, c.source, sink);
+    EXPECT_EQ(Entries(sink), c.entries) << c.source;
+  }
+}
+
+TEST(ObjectPascalTokenizerTest, UpperCasesUtf8NamesACharacterAtATime) {
+  UpperTable upper = Utf8UpperTable();
+  Tokenizer tokenizer(upper, TokenRules::kObjectPascal);
+  IdentifierSink sink;
+  // Long enough that the sixteen-byte steps meet the characters in their second step.
+  ScanSource(tokenizer,
+             "Gr\xc3\xbc\xc3\x9f"
+             "e GR\xc3\x9c\xc3\x9f"
+             "E\r\n"
+             "abcdefghijklmnop\xc3\xa9 ABCDEFGHIJKLMNOP\xc3\x89\r\n&\xc3\xbc x\xff",
+             sink);
+  EXPECT_EQ(Entries(sink, 5), (std::vector<std::string>{"ABCDEFGHIJKLMNOP\xc3\x89 2",
+                                                        "GR\xc3\x9c\xc3\x9f"
+                                                        "E 1",
+                                                        "X\xff 3", "\xc3\x9c 3"}));
+}
+
+TEST(ObjectPascalTokenizerTest, AUtf8NameIsCutAtAWholeCharacter) {
+  UpperTable upper = Utf8UpperTable();
+  Tokenizer tokenizer(upper, TokenRules::kObjectPascal);
+  IdentifierSink sink;
+  std::string stem(kNameCapacity - 1, 'N');
+  ScanSource(tokenizer, stem + "\xc3\xbc" + "z", sink);
+  ASSERT_EQ(sink.found.size(), 1u);
+  EXPECT_EQ(sink.found[0].first, stem);
+}
 
 TEST(TokenizerTest, BodiesOfEveryLengthEndWhereTheyShould) {
   // Ends of strings and comments on either side of each sixteen-byte step, with a star that
@@ -214,6 +337,7 @@ TEST(TokenizerStateTest, AStringOrCommentCarriesItsStateToTheNextLine) {
       {"*) x", TokenizerState::kCode},
       {"'a''", TokenizerState::kString},
       {"'", TokenizerState::kCode},
+      {"x // { opens nothing", TokenizerState::kCode},
   };
   UpperTable upper;
   Tokenizer tokenizer(upper);
@@ -222,6 +346,19 @@ TEST(TokenizerStateTest, AStringOrCommentCarriesItsStateToTheNextLine) {
     PaddedLine line(c.line);
     EXPECT_TRUE(tokenizer.ScanLine(line.View(), sink));
     EXPECT_EQ(tokenizer.State(), c.after) << c.line;
+  }
+  const StateCase object_pascal[] = {
+      {"s := '''  ", TokenizerState::kMultilineString},
+      {"'' it's '", TokenizerState::kMultilineString},
+      {"", TokenizerState::kMultilineString},
+      {" \t''' + '", TokenizerState::kString},
+      {"'", TokenizerState::kCode},
+  };
+  Tokenizer today(upper, TokenRules::kObjectPascal);
+  for (const StateCase& c : object_pascal) {
+    PaddedLine line(c.line);
+    EXPECT_TRUE(today.ScanLine(line.View(), sink));
+    EXPECT_EQ(today.State(), c.after) << c.line;
   }
 }
 
@@ -264,7 +401,7 @@ struct EveryTokenSink {
   bool Identifier(const Token& token) {
     tokens.push_back(std::string("id:") +
                      std::string(line.substr(token.begin, token.end - token.begin)) + "=" +
-                     std::string(token.name));
+                     std::string(token.name) + (token.escaped ? "!" : ""));
     return true;
   }
   void OtherToken(const Token& token) {
@@ -282,6 +419,7 @@ TEST(TokenizerEveryTokenTest, GivesEachTokenWithItsKindAndSpan) {
   struct TokenCase {
     std::vector<const char*> lines;
     std::vector<std::string> tokens;
+    TokenRules rules = TokenRules::kClassic;
   };
   const TokenCase cases[] = {
       {{"x1 := $1F;"}, {"id:x1=X1", "sym::", "sym:=", "hex:$1F", "sym:;"}},
@@ -297,10 +435,22 @@ TEST(TokenizerEveryTokenTest, GivesEachTokenWithItsKindAndSpan) {
       {{"a 'b", "c", "d' {", "e} f"},
        {"id:a=A", "str:'b", "str:c", "str:d'", "com:{", "com:e}", "id:f=F"}},
       {{"(", "*)"}, {"sym:(", "sym:*", "sym:)"}},
+      {{"a/b // c", "/"}, {"id:a=A", "sym:/", "id:b=B", "com:// c", "sym:/"}},
+      // The older dialects know no "&" and "%" of their own.
+      {{"&begin &17 %101 %2 &9"},
+       {"sym:&", "id:begin=BEGIN", "sym:&", "num:17", "sym:%", "num:101", "sym:%", "num:2", "sym:&",
+        "num:9"}},
+      // Today's Pascal's tokens.
+      {{"&begin &17 %101 %2 &9"},
+       {"id:&begin=BEGIN!", "num:&17", "num:%101", "sym:%", "num:2", "sym:&", "num:9"},
+       TokenRules::kObjectPascal},
+      {{"s := '''", " a '' b", "  ''';"},
+       {"id:s=S", "sym::", "sym:=", "str:'''", "str: a '' b", "str:  '''", "sym:;"},
+       TokenRules::kObjectPascal},
   };
   UpperTable upper;
   for (const TokenCase& c : cases) {
-    Tokenizer tokenizer(upper);
+    Tokenizer tokenizer(upper, c.rules);
     EveryTokenSink sink;
     for (const char* text : c.lines) {
       PaddedLine line(text);

@@ -21,7 +21,11 @@ class CrossReferenceSink {
 
   char* NameRoom() { return symbols_.NameRoom(); }
   bool Identifier(const Token& token) {
-    symbols_.Add(token.name, token.hash, line_);
+    if (token.escaped) {
+      symbols_.AddEscaped(token.name, token.hash, line_);
+    } else {
+      symbols_.Add(token.name, token.hash, line_);
+    }
     return !symbols_.Overflowed();
   }
   void OtherToken(const Token&) {}

@@ -37,8 +37,12 @@ bool DeclarationSink::EndLine() {
     const bool declared = finder_.Declared(i);
     // A table with marks takes the line's names once their declarations are known.
     if (entering_ && room_left_) {
-      symbols_.Add(std::string_view(names_).substr(word.name_begin, word.name_length), word.hash,
-                   number_, declared);
+      std::string_view name = std::string_view(names_).substr(word.name_begin, word.name_length);
+      if (word.escaped) {
+        symbols_.AddEscaped(name, word.hash, number_, declared);
+      } else {
+        symbols_.Add(name, word.hash, number_, declared);
+      }
       word.entered = true;
       Spent(word.end);
     }

@@ -55,6 +55,7 @@ class DeclarationSink {
     uint32_t mark;  // its place in marks_
     Keyword keyword;
     bool entered;  // the table holds it
+    bool escaped;  // written "&NAME"
   };
 
   /// After an identifier ending at `end` went to the table: whether the budget ran low.
@@ -89,7 +90,11 @@ inline bool DeclarationSink::Identifier(const Token& token) {
   bool entered = false;
   // Reserved words record nothing in the table, which holds the same words.
   if (keyword == Keyword::kNone && entering_ && room_left_ && !symbols_.Marks()) {
-    symbols_.Add(token.name, token.hash, number_);
+    if (token.escaped) {
+      symbols_.AddEscaped(token.name, token.hash, number_);
+    } else {
+      symbols_.Add(token.name, token.hash, number_);
+    }
     entered = true;
     Spent(token.end);
   }
@@ -97,7 +102,7 @@ inline bool DeclarationSink::Identifier(const Token& token) {
     // The table takes the names at the line's end, once their declarations are known.
     words_.push_back(Word{name_begin, static_cast<uint32_t>(token.name.size()), token.hash,
                           static_cast<uint32_t>(token.end), static_cast<uint32_t>(marks_.size()),
-                          keyword, entered});
+                          keyword, entered, token.escaped});
     names_.append(token.name);
   } else if (keep_marks_) {
     word_marks_.push_back(static_cast<uint32_t>(marks_.size()));

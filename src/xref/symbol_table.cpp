@@ -51,6 +51,40 @@ void SymbolTable::AddReserved(std::string_view word) {
   EnterHashed(word, HashName(word), true, 0);
 }
 
+void SymbolTable::AddEscaped(std::string_view name, uint32_t hash, uint32_t line, bool declared) {
+  // Rare: entered at once, after the names waiting, so that the order of entry holds.
+  Pending* room = std::exchange(room_, nullptr);
+  std::string_view kept = name;
+  if (room == nullptr || name.data() != room->name) {
+    kept = std::string_view(CopyToRoom(name), name.size());
+    room_ = nullptr;
+  }
+  Flush();
+  size_t slot = 0;
+  uint32_t id = Find(kept, hash, slot);
+  if (id != 0 && NodeAt(id).reserved) {
+    Node& node = NodeAt(id);
+    if ((node.flags & kListedFlag) == 0) ListReserved(id);
+    if (marks_) {
+      EnterMarked(node, line, declared);
+    } else if (node.last_line != line) {
+      AppendLine(node, line);
+    }
+    return;
+  }
+  EnterHashed(kept, hash, false, line, 0, declared);
+}
+
+void SymbolTable::ListReserved(uint32_t id) {
+  Node& node = NodeAt(id);
+  node.flags |= kListedFlag;
+  // Counted from now on as an identifier is from its start.
+  node.counted_class = 0;
+  node.counted_left = static_cast<uint8_t>(DataCapacity(0));
+  bytes_used_ += kBlockSizes[0];
+  identifiers_.push_back(id);
+}
+
 char* SymbolTable::CopyToRoom(std::string_view name) {
   char* room = NameRoom();
   std::memcpy(room, name.data(), name.size());

@@ -40,6 +40,9 @@ class SymbolTable {
   /// `declared`, in a table with marks: the occurrence declares the name; a line recorded
   /// once is marked when any of its occurrences declares it.
   void Add(std::string_view name, uint32_t hash, uint32_t line, bool declared = false);
+  /// Add for a name written "&NAME": recorded also when it is a reserved word, which is then
+  /// listed with the lines where it is so written (and only those).
+  void AddEscaped(std::string_view name, uint32_t hash, uint32_t line, bool declared = false);
   /// Add for any name: cut to kNameCapacity characters and hashed here.
   void Add(std::string_view name, uint32_t line) {
     if (name.size() > kNameCapacity) name = name.substr(0, kNameCapacity);
@@ -145,6 +148,8 @@ class SymbolTable {
   static constexpr uint8_t kMarkBit = 0x40;
   /// In a node's flags: the name occurs where it is not declared.
   static constexpr uint8_t kUsedFlag = 1;
+  /// In a node's flags: a reserved word that records the lines where it is written "&NAME".
+  static constexpr uint8_t kListedFlag = 2;
   struct Pending {
     uint32_t hash;
     uint32_t line;
@@ -178,6 +183,8 @@ class SymbolTable {
   /// holds the name.
   void EnterHashed(std::string_view name, uint32_t hash, bool reserved, uint32_t line,
                    uint32_t hint = 0, bool declared = false);
+  /// Makes a reserved word's entry an identifier's too, for its first "&NAME".
+  void ListReserved(uint32_t id);
   void EnterPending(Pending& entry);
   /// The room of the next identifier when Add was given a name that lies elsewhere.
   char* CopyToRoom(std::string_view name);
@@ -200,7 +207,7 @@ class SymbolTable {
     uint8_t counted_left;   // bytes left in the block being filled, as counted
     uint8_t counted_class;  // its size class
     uint8_t recent_used;
-    uint8_t flags;  // kUsedFlag
+    uint8_t flags;  // kUsedFlag, kListedFlag
     uint8_t recent[kRecentCapacity];
   };
   static_assert(sizeof(Node) == 32);

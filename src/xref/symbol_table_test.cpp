@@ -58,6 +58,31 @@ TEST(SymbolTableTest, ReservedWordsRecordNothingAndAreNotListed) {
   EXPECT_EQ(table.IdentifierCount(), 1);
 }
 
+TEST(SymbolTableTest, AReservedWordWrittenAsANameIsListedWithThoseLinesAlone) {
+  SymbolTable table(kLargeBudget);
+  table.AddReserved("BEGIN");
+  auto escaped = [&table](std::string_view name, uint32_t line) {
+    table.AddEscaped(name, HashName(name), line);
+  };
+  table.Add("BEGIN", 1);
+  table.Add("ALPHA", 1);
+  escaped("BEGIN", 2);
+  escaped("BEGIN", 2);
+  table.Add("BEGIN", 3);
+  escaped("BEGIN", 4);
+  escaped("GAMMA", 4);  // no reserved word: an identifier as any other
+  table.Add("GAMMA", 5);
+  // Names waiting in the queue are entered in order around the escaped ones.
+  for (uint32_t line = 5; line < 100; ++line) table.Add("ALPHA", line);
+  escaped("BEGIN", 100);
+  table.Flush();
+  EXPECT_EQ(SortedNames(table), (std::vector<std::string>{"ALPHA", "BEGIN", "GAMMA"}));
+  EXPECT_EQ(LinesOf(table, "BEGIN"), (std::vector<uint32_t>{2, 4, 100}));
+  EXPECT_EQ(LinesOf(table, "GAMMA"), (std::vector<uint32_t>{4, 5}));
+  EXPECT_EQ(LinesOf(table, "ALPHA").size(), 96u);
+  EXPECT_EQ(table.IdentifierCount(), 3);
+}
+
 TEST(SymbolTableTest, RecordsEachLineOnceInIncreasingOrder) {
   SymbolTable table(kLargeBudget);
   for (uint32_t line : {7u, 7u, 7u, 9u, 12u, 12u}) table.Add("COUNT", line);

@@ -61,7 +61,7 @@ cases=$(cat <<'TABLE'
 1||Unknown device: a:b|prog.pas NUL /DEVICE:a:b
 0|||prog.pas NUL /d:HpLaser
 1||Unknown Pascal version: |prog.pas NUL /V:0
-1||Unknown Pascal version: |prog.pas NUL /V:5
+1||Unknown Pascal version: |prog.pas NUL /V:6
 1||Unknown Pascal version: |prog.pas NUL /VERSION:-1
 0|||prog.pas NUL /V:65540
 1||Unknown device: hp|prog.pas NUL /V:0 /D:hp
@@ -74,6 +74,10 @@ cases=$(cat <<'TABLE'
 1||Output File Error\nThe listing would overwrite the main file: PROG.PAS|prog.pas PROG.PAS
 0|||prog.pas NUL /l:off /PAGE:$42 /C:off /W:$50
 0|||prog.pas nul: /P:-5
+1||Parameters: Unknown option: -x (a file whose name begins with "-" can follow "--")|prog.pas -x
+1||Parameters: Unknown option: --xref=off (a file whose name begins with "-" can follow "--")|prog.pas NUL --xref=off
+1||Parameters: Option -I needs a folder: -I DIR|prog.pas -I
+0|||prog.pas NUL -I folder.pas --include-dir=folder.pas -Ifolder.pas
 TABLE
 )
 
@@ -98,11 +102,18 @@ for device in CON con: -; do
   [ "$(head -n 1 .err)" = "Quillmark, Version 1.1" ] || fail "$device: no banner on standard error"
 done
 
-# --version writes the banner's first line alone.
-run "" --version prog.pas /ZZ
-[ "$rc" = 0 ] || fail "--version: exit code $rc"
-[ "$(cat .out)" = "Quillmark, Version 1.1" ] && [ ! -s .err ] ||
-  fail "--version wrote: $(cat .out .err)"
+# --version writes the banner's first line alone, also after other arguments.
+for arguments in "--version prog.pas /ZZ" "prog.pas -x --version"; do
+  read -r -a args <<<"$arguments"
+  run "" "${args[@]}"
+  [ "$rc" = 0 ] || fail "$arguments: exit code $rc"
+  [ "$(cat .out)" = "Quillmark, Version 1.1" ] && [ ! -s .err ] ||
+    fail "$arguments wrote: $(cat .out .err)"
+done
+# A file whose name begins with "-" is named after "--"; -h after it is a name too.
+cp prog.pas ./-x.pas
+run "" -- -x -h
+[ "$rc" = 0 ] && [ -f ./-h ] || fail "-- -x -h: exit code $rc, no listing -h: $(cat .err)"
 
 # Files without read or write permission. Root reads and writes them all the same, so root
 # runs these as the user nobody where it can, and skips them otherwise.

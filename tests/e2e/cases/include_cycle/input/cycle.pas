@@ -1,0 +1,3 @@
+program Cycle;
+{$I a.inc}
+begin end.

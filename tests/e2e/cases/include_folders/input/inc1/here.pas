@@ -1,0 +1,1 @@
+NeverEither := 2;

@@ -1,0 +1,1 @@
+NotThisOne := 3;

@@ -1,0 +1,5 @@
+program Nested;
+{$I outer.inc}
+begin
+  Run
+end.

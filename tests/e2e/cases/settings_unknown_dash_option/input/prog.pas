@@ -1,0 +1,2 @@
+program Prog;
+begin end.
