@@ -14,6 +14,7 @@
 #include "listing/file_map.h"
 #include "listing/listing_lines.h"
 #include "listing/listing_pages.h"
+#include "listing/listing_pipe.h"
 #include "listing/source_listing.h"
 #include "national/country_info.h"
 #include "national/date_time_text.h"
@@ -119,9 +120,15 @@ int WriteListing(ListingRun& r) {
   BasicListingLines<Form> lines(
       pages, LineLayout{run.numbers_on, run.line_width, run.left_margin, r.services.locale.utf8});
   BasicSourceListing<Form> source_listing(pages, lines, country, run.list_on, scanned_lines);
+  // An HTML listing is formatted and written on a thread of its own while the scan goes on.
+  ListingPipe pipe(source_listing, source_listing, scanned_lines);
   ConsoleProgress progress(console, !run.list_on);
   FilesRead files_read(source);
-  source.AddListener(source_listing);
+  if (scanned_lines) {
+    source.AddListener(pipe);
+  } else {
+    source.AddListener(source_listing);
+  }
   source.AddListener(progress);
   if (run.files_on) source.AddListener(files_read);
 
@@ -131,12 +138,12 @@ int WriteListing(ListingRun& r) {
   if (run.marks_on || scanned_lines) {
     KeywordTable keywords(run.dialect_version);
     DeclarationSink declarations(symbols, keywords, scanned_lines);
-    numbered =
-        ScanSourceForDeclarations(source, tokenizer, declarations, symbols, SymbolTable::kLastLine,
-                                  scanned_lines ? &source_listing : nullptr);
+    numbered = ScanSourceForDeclarations(source, tokenizer, declarations, symbols,
+                                         SymbolTable::kLastLine, scanned_lines ? &pipe : nullptr);
   } else {
     numbered = ScanSource(source, tokenizer, symbols);
   }
+  pipe.Drain();
   if (!numbered) {
     // Past this the cross-reference's line numbers would wrap round to 0.
     progress.FlushDots();
