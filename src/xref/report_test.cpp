@@ -101,9 +101,9 @@ TEST(RunStatisticsTest, OverflowReplacesTheStatisticsAndStopsTheReport) {
 /// A report on its own, as the driver runs it: the header is set, the report written, the
 /// last page closed. Returns everything written after the first page's header.
 struct Report {
-  Report(int page_length, int line_width)
+  Report(int page_length, int line_width, bool marks = false)
       : listing(LineLayout{true, line_width, 0}, page_length),
-        symbols(int64_t{1} << 30),
+        symbols(int64_t{1} << 30, marks),
         line_width_(line_width) {
     // From a string, not the literal: GCC 12 at -O3 warns falsely (-Wrestrict) on that here.
     listing.pages.current_header = std::string("X");
@@ -191,6 +191,37 @@ TEST(CrossReferenceTest, StartsOnANewPageAfterThePaddedListing) {
   report.listing.pages.current_header = "X";
   EXPECT_EQ(report.Print(), report.Header() + Lines({"   1 x", "", ""}) + report.Footer(1) +
                                 report.Header() + Lines({"Q", Fields({1}), ""}) + report.Footer(2));
+}
+
+TEST(CrossReferenceTest, MarksStandRightBeforeTheDigitsAndTheUnusedNamesFollow) {
+  Report report(20, 40, true);  // 4 numbers a line
+  auto add = [&](std::string_view name, uint32_t line, bool declared) {
+    report.symbols.Add(name, HashName(name), line, declared);
+  };
+  for (uint32_t line = 1; line <= 5; ++line) add("LOOPED", line, false);
+  add("TOTAL", 3, true);
+  add("TOTAL", 5, false);
+  add("TOTAL", 12, false);
+  add("FORWARDED", 2, true);
+  add("FORWARDED", 9, true);
+  add("UNUSED", 7, true);
+  EXPECT_EQ(
+      report.Print(),
+      report.Header() +
+          Lines({"FORWARDED", "      *2      *9", "LOOPED", Fields({1, 2, 3, 4}), Fields({5}),
+                 "TOTAL", "      *3       5      12", "UNUSED", "      *7", "",
+                 // The names in one column, each with the first line declaring it.
+                 "Names declared and never used:", "FORWARDED       2", "UNUSED          7"}) +
+          Lines({"", "", "", "", "", "", ""}) + report.Footer(1));
+}
+
+TEST(CrossReferenceTest, AnEmptyListOfUnusedNamesSaysSo) {
+  Report report(6, 40, true);
+  report.symbols.Add("USED", HashName("USED"), 4, false);
+  EXPECT_EQ(report.Print(),
+            report.Header() +
+                Lines({"USED", Fields({4}), "", "Names declared and never used: none", "", ""}) +
+                report.Footer(1));
 }
 
 }  // namespace
