@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "declarations/token_feed.h"
+#include "tokenizer/reserved_words.h"
 #include "tokenizer/tokenizer.h"
 #include "tokenizer/tokenizer_test_support.h"
 
@@ -35,7 +36,7 @@ std::vector<std::string> Declarations(std::string_view source, int dialect) {
   KeywordTable keywords(dialect);
   DeclarationFinder finder(keywords);
   UpperTable upper;
-  Tokenizer tokenizer(upper);
+  Tokenizer tokenizer(upper, DialectTokenRules(dialect));
   FinderSink sink{finder, keywords, {}, {}, {}};
   std::vector<std::string> declared;
   int number = 0;
@@ -220,6 +221,73 @@ INSTANTIATE_TEST_SUITE_P(
                         "end;\n"
                         "procedure B(K: Integer);\n",
                         {"A 1", "B 6", "K 6"}},
+        // Today's Object Pascal (dialect 5).
+        DeclarationCase{"ThreadVariablesAndResourceStrings",
+                        5,
+                        "threadvar\n"
+                        "  Counter: Integer;\n"
+                        "resourcestring\n"
+                        "  Greeting = 'Hello';\n",
+                        {"COUNTER 2", "GREETING 4"}},
+        DeclarationCase{"ClassFieldsMethodsAndProperties",
+                        5,
+                        "type\n"
+                        "  TShape = class(TObject)\n"
+                        "  private\n"
+                        "    FWidth: Integer;\n"
+                        "  public\n"
+                        "    constructor Create(AWidth: Integer);\n"
+                        "    function Area: Integer; virtual;\n"
+                        "    property Width: Integer read FWidth write FWidth;\n"
+                        "    property Cells[Index: Integer]: Integer read GetCell; default;\n"
+                        "  end;\n",
+                        {"TSHAPE 2", "FWIDTH 4", "CREATE 6", "AWIDTH 6", "AREA 7", "WIDTH 8",
+                         "CELLS 9", "INDEX 9"}},
+        DeclarationCase{"MethodImplementationHeading",
+                        5,
+                        "function TShape.Area(Scale: Integer): Integer;\n"
+                        "begin\n"
+                        "  Result := FWidth * Scale\n"
+                        "end;\n",
+                        {"AREA 1", "SCALE 1"}},
+        DeclarationCase{"GenericTypeParameters",
+                        5,
+                        "type\n"
+                        "  TList<T> = class\n"
+                        "    Items: array of T;\n"
+                        "  end;\n"
+                        "  generic TStack<TItem> = record\n"
+                        "    Top: TItem;\n"
+                        "  end;\n",
+                        {"TLIST 2", "T 2", "ITEMS 3", "TSTACK 5", "TITEM 5", "TOP 6"}},
+        DeclarationCase{"ObjectAndRecordWithMethods",
+                        5,
+                        "type\n"
+                        "  TPoint = object\n"
+                        "    X, Y: Integer;\n"
+                        "    procedure Move(DX, DY: Integer);\n"
+                        "  end;\n"
+                        "  TSize = record\n"
+                        "    W, H: Integer;\n"
+                        "    function Area: Integer;\n"
+                        "  end;\n",
+                        {"TPOINT 2", "X 3", "Y 3", "MOVE 4", "DX 4", "DY 4", "TSIZE 6", "W 7",
+                         "H 7", "AREA 8"}},
+        DeclarationCase{"InlineVariables",
+                        5,
+                        "begin\n"
+                        "  var Total: Integer := 0;\n"
+                        "  for var I := 1 to 10 do Total := Total + I;\n"
+                        "end.\n",
+                        {"TOTAL 2", "I 3"}},
+        DeclarationCase{"EscapedReservedWordAsAName",
+                        5,
+                        "var\n"
+                        "  &begin: Integer;\n"
+                        "begin\n"
+                        "  &begin := 1\n"
+                        "end.\n",
+                        {"BEGIN 2"}},
         // A word that the dialect does not reserve is a name like any other.
         DeclarationCase{"UnitIsANameInDialect1", 1, "unit Foo;\n", {}},
         DeclarationCase{"ProgramIsANameInDialect2", 2, "program P;\n", {}},

@@ -91,8 +91,9 @@ void ListingPipe::IncludeEnded(const SourceFile& file) {
 
 void ListingPipe::IncludeMissing(std::string_view name) {
   const uint32_t text = KeepText(name);
-  Add(Event{
-      .kind = Kind::kIncludeMissing, .text_size = static_cast<uint32_t>(name.size()), .text = text});
+  Add(Event{.kind = Kind::kIncludeMissing,
+            .text_size = static_cast<uint32_t>(name.size()),
+            .text = text});
 }
 
 void ListingPipe::IncludeRefused(std::string_view name, IncludeRefusal why) {
@@ -105,8 +106,9 @@ void ListingPipe::IncludeRefused(std::string_view name, IncludeRefusal why) {
 
 void ListingPipe::IncludeIsOutput(std::string_view name) {
   const uint32_t text = KeepText(name);
-  Add(Event{
-      .kind = Kind::kIncludeIsOutput, .text_size = static_cast<uint32_t>(name.size()), .text = text});
+  Add(Event{.kind = Kind::kIncludeIsOutput,
+            .text_size = static_cast<uint32_t>(name.size()),
+            .text = text});
 }
 
 void ListingPipe::InputEnded() { Add(Event{.kind = Kind::kInputEnded}); }

@@ -66,7 +66,7 @@ class ListingPipe final : public SourceListener, public ScannedLineListener {
     uint32_t text_size = 0;
     int64_t number = 0;
     const SourceFile* file = nullptr;
-    uint32_t text = 0;  // in bytes, followed there by the line's padding, then the names
+    uint32_t text = 0;   // in bytes, followed there by the line's padding, then the names
     uint32_t marks = 0;  // in marks
     uint32_t mark_count = 0;
     uint32_t names_size = 0;
@@ -97,7 +97,7 @@ class ListingPipe final : public SourceListener, public ScannedLineListener {
   std::condition_variable changed_;
   std::deque<std::unique_ptr<Batch>> sent_;  // waiting for the listing, oldest first
   std::vector<std::unique_ptr<Batch>> spare_;
-  bool busy_ = false;                        // the worker is passing a batch on
+  bool busy_ = false;  // the worker is passing a batch on
   bool stopping_ = false;
   std::exception_ptr failure_;
   std::thread worker_;
