@@ -290,7 +290,9 @@ void HtmlForm::BeginLine(int64_t number, bool field, std::string_view text,
 
 char* HtmlForm::OpenTag(char* to, const TextMark& mark) {
   const bool name_link = targets_.entries && mark.link_length > 0;
-  const std::string_view name(marks_.names.data() + mark.link, mark.link_length);
+  // A file link's `link` is the file's number, not a place among the names.
+  const std::string_view name =
+      mark.link_length > 0 ? marks_.names.substr(mark.link, mark.link_length) : std::string_view();
   // The bytes of a word or a number need no escaping in a line of ASCII.
   raw_ = ascii_;
   switch (mark.style) {
