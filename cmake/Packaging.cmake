@@ -50,10 +50,17 @@ a cross-reference of every identifier in sorted order with the numbers of the
 lines where it occurs, framed by the control codes of the chosen printer
 (EPSON, HPLASER or none).
 
-Reserved words of four Pascal dialects are left out of the cross-reference.
+Reserved words of five Pascal dialects, up to today's Object Pascal of Free
+Pascal and Delphi, are left out of the cross-reference; include files nest
+and are looked up in the folders given. The cross-reference can mark where
+each name is declared and list the names never used, a map of the files read
+can follow it, and the listing can be one HTML document in which every name
+links to its entry and every line number to its line.
+
 Options take the form /NAME:value, on the command line or in the QUILLMARK
 environment variable; the listing goes to a file, to standard output or to
-the print spooler. Help pages and a manual page describe every option.]=])
+the print spooler, and is put in place only when it is whole. Help pages and
+a manual page describe every option.]=])
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${QUILLMARK_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)

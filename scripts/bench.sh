@@ -8,7 +8,7 @@
 #                     a row of the baseline, run in the same alternation, and the targets
 #                     compare the two
 #   BENCH_DATA        where inputs and outputs go (default bench-data/)
-#   BENCH_RUNS        runs of each tool on inputs 1 and 2 (default 5)
+#   BENCH_RUNS        runs of each tool on inputs 1, 2 and 4 (default 5)
 #   BENCH_RUNS_LARGE  runs of each tool on the large input 3 (default 3)
 set -euo pipefail
 
@@ -122,6 +122,15 @@ quillmark_rows() {
     printf '%s\n' "${key}b|$label, baseline|${command//@BIN@/$baseline}"
   fi
 }
+# html_row <key> <label> <command>: a run of this build alone, for what an older build lacks
+# (the HTML listing).
+html_row() {
+  printf '%s\n' "$1|$2|${3//@BIN@/$bin}"
+}
+# against_text <text> <html key> <text key>: the HTML run at most twice the text run.
+against_text() {
+  target "$1: HTML listing / text listing" "$(ratio "$2" "$3")" 2.0
+}
 verdicts=()
 # target <text> <value> <limit>: notes whether value <= limit
 target() {
@@ -143,7 +152,7 @@ declare -A labels
 
 echo "Quillmark benchmark: $bin"
 [ -z "$baseline" ] || echo "baseline beside it: $baseline"
-echo "runs: $runs on inputs 1 and 2, $runs_large on input 3; medians of alternating runs"
+echo "runs: $runs on inputs 1, 2 and 4, $runs_large on input 3; medians of alternating runs"
 
 # ---- input 1: the generated source tree ----------------------------------------------------
 tree_files="main.pas $(cd "$data/tree" && ls part*.inc | tr '\n' ' ')"
@@ -154,6 +163,8 @@ mapfile -t rows1 < <(
   echo "pr1|pr -n -l 66 -w 116|pr -n -l 66 -w 116 $tree_files > '$out/tree.pr'"
   quillmark_rows x1 "quillmark /I:ON /L:OFF (report alone)" \
     "'@BIN@' main.pas '$out/tree-xref.lst' /I:ON /L:OFF"
+  html_row w1 "quillmark /I:ON /D:HTML (HTML listing and report)" \
+    "'@BIN@' main.pas '$out/tree.html' /I:ON /D:HTML"
   echo "c1|ctags -x --language-force=Pascal|ctags -x --language-force=Pascal $tree_files > '$out/tree.tags'"
   echo "in1|cat input > file|cat $tree_files > '$out/copy-in'"
   echo "out1|cat listing > file|cat '$out/tree.lst' > '$out/copy-out'"
@@ -164,6 +175,7 @@ print_table "Input 1, generated tree (main file + 40 include files)" "$tree_line
   "${rows1[@]}"
 target "input 1: full run / pr -n" "$(ratio q1 pr1)" 1.0
 target "input 1: report alone / pr -n" "$(ratio x1 pr1)" 0.5
+against_text "input 1" w1 q1
 labels=([q1]="full run" [x1]="report alone")
 against_baseline "input 1" q1 x1
 
@@ -173,11 +185,17 @@ names_bytes=$(wc -c <"$data/names/sorted.pas")
 mapfile -t rows2 < <(
   quillmark_rows s2 "quillmark, names first met sorted" "'@BIN@' sorted.pas '$out/sorted.lst'"
   quillmark_rows h2 "quillmark, the same names shuffled" "'@BIN@' shuffled.pas '$out/shuffled.lst'"
+  html_row ws2 "quillmark /D:HTML, names first met sorted" \
+    "'@BIN@' sorted.pas '$out/sorted.html' /D:HTML"
+  html_row wh2 "quillmark /D:HTML, the same names shuffled" \
+    "'@BIN@' shuffled.pas '$out/shuffled.html' /D:HTML"
 )
 echo "input 2 ..." >&2
 run_rows "$data/names" "$runs" "${rows2[@]}"
 print_table "Input 2, 1,000,000 distinct names" "$names_lines" "$names_bytes" h2 "${rows2[@]}"
 target "input 2: sorted / shuffled" "$(ratio s2 h2)" 1.5
+against_text "input 2, sorted" ws2 s2
+against_text "input 2, shuffled" wh2 h2
 labels=([s2]="sorted" [h2]="shuffled")
 against_baseline "input 2" s2 h2
 
@@ -191,6 +209,8 @@ if $have_fpc; then
     echo "pr3|pr -n -l 66 -w 116|pr -n -l 66 -w 116 fpcsrc.pas > '$out/fpcsrc.pr'"
     quillmark_rows x3 "quillmark /I:ON /L:OFF (report alone)" \
       "'@BIN@' fpcsrc.pas '$out/fpcsrc-xref.lst' /I:ON /L:OFF"
+    html_row w3 "quillmark /I:ON /D:HTML (HTML listing and report)" \
+      "'@BIN@' fpcsrc.pas '$out/fpcsrc.html' /I:ON /D:HTML"
     echo "c3|ctags -x --language-force=Pascal|ctags -x --language-force=Pascal fpcsrc.pas > '$out/fpcsrc.tags'"
     echo "in3|cat input > file|cat fpcsrc.pas > '$out/copy-in'"
     echo "out3|cat listing > file|cat '$out/fpcsrc.lst' > '$out/copy-out'"
@@ -200,6 +220,7 @@ if $have_fpc; then
   print_table "Input 3, $fpc_root concatenated" "$fpc_lines" "$fpc_bytes" pr3 "${rows3[@]}"
   target "input 3: full run / pr -n" "$(ratio q3 pr3)" 1.0
   target "input 3: report alone / pr -n" "$(ratio x3 pr3)" 0.5
+  against_text "input 3" w3 q3
   peak=$(awk -v m="$(median "${memory[q3]}")" -v b="$fpc_bytes" 'BEGIN { print m * 1024 / b }')
   target "input 3: peak memory / input size" "$peak" 0.5
   labels=([q3]="full run" [x3]="report alone")
@@ -208,7 +229,33 @@ else
   echo
   echo "Input 3 skipped: $fpc_root is missing (Debian package fpc-source)."
 fi
-rm -f "$out/copy-in" "$out/copy-out" "$out/time.txt"
+
+# ---- input 4: the Free Pascal compiler's main program with its include files ------------------
+pp_dir=$(ls -d "$fpc_root"/*/compiler 2>/dev/null | head -1 || true)
+if [ -n "$pp_dir" ] && [ -f "$pp_dir/pp.pas" ]; then
+  # The lines and bytes of pp.pas and of the include files that the run reads with it.
+  pp_lines=$(cd "$pp_dir" && "$bin" pp.pas NUL /I:ON 2>/dev/null | awk '/lines read/ { print $1 }')
+  pp_bytes=$(cd "$pp_dir" && "$bin" pp.pas - /I:ON /X:OFF /N:OFF /D:NUL 2>/dev/null | wc -c)
+  mapfile -t rows4 < <(
+    # A small input: twenty runs in a row make one measure.
+    quillmark_rows q4 "quillmark pp.pas /I:ON (listing and report), 20 times" \
+      "for i in {1..20}; do '@BIN@' pp.pas '$out/pp.lst' /I:ON; done"
+    html_row w4 "quillmark pp.pas /I:ON /D:HTML, 20 times" \
+      "for i in {1..20}; do '@BIN@' pp.pas '$out/pp.html' /I:ON /D:HTML; done"
+  )
+  echo "input 4 ..." >&2
+  run_rows "$pp_dir" "$runs" "${rows4[@]}"
+  print_table "Input 4, $pp_dir/pp.pas and its include files, 20 runs" "$((20 * pp_lines))" \
+    "$((20 * pp_bytes))" q4 \
+    "${rows4[@]}"
+  against_text "input 4" w4 q4
+  labels=([q4]="pp.pas")
+  against_baseline "input 4" q4
+else
+  echo
+  echo "Input 4 skipped: no compiler/pp.pas under $fpc_root (Debian package fpc-source)."
+fi
+rm -f "$out/copy-in" "$out/copy-out" "$out/time.txt" "$out"/*.html
 
 echo
 echo "Targets:"

@@ -9,6 +9,12 @@ size_t FileNameStart(std::string_view path) {
 
 std::string_view FileNamePart(std::string_view path) { return path.substr(FileNameStart(path)); }
 
+std::string_view FolderPart(std::string_view path) {
+  size_t start = FileNameStart(path);
+  if (start <= 1) return path.substr(0, start);
+  return path.substr(0, start - 1);
+}
+
 std::string_view BaseName(std::string_view path) {
   std::string_view name = FileNamePart(path);
   return name.substr(0, name.find('.'));

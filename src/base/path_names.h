@@ -15,6 +15,10 @@ size_t FileNameStart(std::string_view path);
 /// The last component of a path: "lib\defs.inc" gives "defs.inc".
 std::string_view FileNamePart(std::string_view path);
 
+/// The folders before the last component, without the separator after them: "lib\defs.inc"
+/// gives "lib", "/defs.inc" the root "/", and a bare name nothing.
+std::string_view FolderPart(std::string_view path);
+
 /// The last component up to its first ".": the program's base name, which names its
 /// environment variable ("~/.local/bin/quillmark" gives "quillmark").
 std::string_view BaseName(std::string_view path);

@@ -3,14 +3,18 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "base/path_names.h"
 #include "base/text.h"
+#include "declarations/keywords.h"
 #include "driver/scan_source.h"
 #include "driver/version.h"
 #include "help/show_help.h"
+#include "listing/file_map.h"
 #include "listing/listing_lines.h"
 #include "listing/listing_pages.h"
+#include "listing/listing_pipe.h"
 #include "listing/source_listing.h"
 #include "national/country_info.h"
 #include "national/date_time_text.h"
@@ -24,10 +28,13 @@
 #include "settings/option_parser.h"
 #include "settings/run_settings.h"
 #include "source/console_progress.h"
+#include "source/files_read.h"
+#include "source/listener_pair.h"
 #include "source/mode_directive.h"
 #include "source/source_stream.h"
 #include "tokenizer/reserved_words.h"
 #include "tokenizer/tokenizer.h"
+#include "xref/declaration_sink.h"
 #include "xref/report.h"
 #include "xref/symbol_table.h"
 
@@ -63,6 +70,126 @@ SourceStream OpenMainFile(SourceStreamContext context, const OptionEntry& main_r
     console.Error("Output File Error");
     Fatal(console, InputIsOutputMessage("main file", main_row.text_value));
   }
+}
+
+/// What the listing of a run needs, whichever form it is written in.
+struct ListingRun {
+  Console& console;
+  const RunSettings& run;
+  const PrinterEntry& printer;
+  OutputFile& listing;
+  SourceStream& source;
+  RunServices& services;
+  RunThreads& threads;
+  int64_t budget;
+  std::string main_name;  ///< the main file's name as typed, without its folders
+};
+
+template <class Form>
+BasicListingPages<Form> MakePages(const ListingRun& r) {
+  const RunSettings& run = r.run;
+  if constexpr (std::is_same_v<Form, HtmlForm>) {
+    // Links lead only to what is written: lines when they are listed, entries when the
+    // cross-reference is (the names are written instead when the table runs full), files
+    // when they are mapped.
+    HtmlTargets targets{run.list_on, run.xref_on, run.files_on};
+    return BasicListingPages<Form>(r.listing, run.page_length, run.line_width, targets,
+                                   HtmlPageSize{run.page_length, run.line_width, run.left_margin});
+  } else {
+    return BasicListingPages<Form>(r.listing, run.page_length, run.line_width);
+  }
+}
+
+/// The listing, the report and the map of files, through the pages' form. Returns the exit
+/// code.
+template <class Form>
+int WriteListing(ListingRun& r) {
+  constexpr bool kHtml = std::is_same_v<Form, HtmlForm>;
+  Console& console = r.console;
+  const RunSettings& run = r.run;
+  SourceStream& source = r.source;
+  CountryInfo country = InitCountryInfo(r.services.locale);
+  BasicListingPages<Form> pages = MakePages<Form>(r);
+  pages.printed_date = FormatDateTime(r.services.clock.Now(), country);
+  if constexpr (kHtml) pages.form().BeginDocument("Listing of " + r.main_name);
+
+  SymbolTable symbols(r.budget, run.marks_on);
+  for (std::string_view word : ReservedWords(run.dialect_version)) symbols.AddReserved(word);
+  const bool pages_written = run.list_on || run.xref_on || run.files_on;
+  if (pages_written) SendPrinterStart(r.listing, r.printer, run.compress_on, run.left_margin);
+
+  // The listing and the console follow the reading; the listing is told first. An HTML
+  // listing lists each line once it is scanned, with its tokens marked.
+  const bool scanned_lines = kHtml && run.list_on;
+  BasicListingLines<Form> lines(
+      pages, LineLayout{run.numbers_on, run.line_width, run.left_margin, r.services.locale.utf8});
+  BasicSourceListing<Form> source_listing(pages, lines, country, run.list_on, scanned_lines);
+  // An HTML listing is formatted and written on a thread of its own while the scan goes on,
+  // when the run has more than one; the console follows it there, so that its text keeps
+  // its place among the listing's.
+  ConsoleProgress progress(console, !run.list_on);
+  ListenerPair listing_and_console(source_listing, progress);
+  ListingPipe pipe(listing_and_console, source_listing, scanned_lines && r.threads.Count() > 1);
+  FilesRead files_read(source);
+  if (scanned_lines) {
+    source.AddListener(pipe);
+  } else {
+    source.AddListener(source_listing);
+    source.AddListener(progress);
+  }
+  if (run.files_on) source.AddListener(files_read);
+
+  Tokenizer tokenizer(r.services.upper, DialectTokenRules(run.dialect_version));
+  int64_t scan_start_free = symbols.Free();
+  bool numbered;
+  try {
+    if (run.marks_on || scanned_lines) {
+      KeywordTable keywords(run.dialect_version);
+      DeclarationSink declarations(symbols, keywords, scanned_lines);
+      numbered = ScanSourceForDeclarations(source, tokenizer, declarations, symbols,
+                                           SymbolTable::kLastLine, scanned_lines ? &pipe : nullptr);
+    } else {
+      numbered = ScanSource(source, tokenizer, symbols);
+    }
+  } catch (...) {
+    // What was read before the stop is listed, as when each event is passed on at once; a
+    // failure of the listing meanwhile came first.
+    pipe.Drain();
+    throw;
+  }
+  pipe.Drain();
+  if (!numbered) {
+    // Past this the cross-reference's line numbers would wrap round to 0.
+    progress.FlushDots();
+    console.Error("Line Number Overflow");
+    Fatal(console, "The cross-reference numbers at most " + std::to_string(SymbolTable::kLastLine) +
+                       " lines");
+  }
+  progress.Finish();
+  bool error_stop = !ReportRunStatistics(console, pages, symbols, source.LinesRead(),
+                                         scan_start_free, run.list_on);
+
+  pages.current_header =
+      CutTo("Cross reference of main file: " + source.MainFile().found_name, kHeaderCapacity);
+  if (!error_stop && run.xref_on) PrintCrossReference(pages, symbols, run.line_width, r.threads);
+  if (run.files_on) {
+    // The files read so far, also when the scan stopped early.
+    pages.current_header =
+        CutTo("Files read for main file: " + source.MainFile().found_name, kHeaderCapacity);
+    PrintFileMap(pages, files_read.Files(), country);
+  }
+  if (pages_written) {
+    pages.NewPage("");
+    SendPrinterReset(r.listing, r.printer);
+  }
+  if constexpr (kHtml) {
+    // The listing's names link to entries that a full table left unwritten.
+    if (error_stop && run.xref_on && run.list_on) WriteNameTargets(pages.form(), symbols);
+    pages.form().EndDocument();
+  }
+  r.listing.Close();
+  console.Flush();
+  return error_stop ? kExitFault : kExitComplete;
 }
 
 int ListSource(RunServices& services, Console& console, RunThreads& threads);
@@ -166,47 +293,16 @@ int ListSource(RunServices& services, Console& console, RunThreads& threads) {
           IncludeSearch{run.include_folders, run.dialect_version == kObjectPascalDialect}},
       main_row, console);
 
-  CountryInfo country = InitCountryInfo(services.locale);
-  ListingPages pages(listing, run.page_length, run.line_width);
-  pages.printed_date = FormatDateTime(services.clock.Now(), country);
-
-  SymbolTable symbols(MemoryBudget(process.environment));
-  for (std::string_view word : ReservedWords(run.dialect_version)) symbols.AddReserved(word);
-  if (run.list_on || run.xref_on) {
-    SendPrinterStart(listing, printer, run.compress_on, run.left_margin);
-  }
-
-  // The listing and the console follow the reading; the listing is told first.
-  ListingLines lines(
-      pages, LineLayout{run.numbers_on, run.line_width, run.left_margin, services.locale.utf8});
-  SourceListing source_listing(pages, lines, country, run.list_on);
-  ConsoleProgress progress(console, !run.list_on);
-  source.AddListener(source_listing);
-  source.AddListener(progress);
-
-  Tokenizer tokenizer(upper, DialectTokenRules(run.dialect_version));
-  int64_t scan_start_free = symbols.Free();
-  if (!ScanSource(source, tokenizer, symbols)) {
-    // Past this the cross-reference's line numbers would wrap round to 0.
-    progress.FlushDots();
-    console.Error("Line Number Overflow");
-    Fatal(console, "The cross-reference numbers at most " + std::to_string(SymbolTable::kLastLine) +
-                       " lines");
-  }
-  progress.Finish();
-  bool error_stop = !ReportRunStatistics(console, pages, symbols, source.LinesRead(),
-                                         scan_start_free, run.list_on);
-
-  pages.current_header =
-      CutTo("Cross reference of main file: " + source.MainFile().found_name, kHeaderCapacity);
-  if (!error_stop && run.xref_on) PrintCrossReference(pages, symbols, run.line_width, threads);
-  if (run.list_on || run.xref_on) {
-    pages.NewPage("");
-    SendPrinterReset(listing, printer);
-  }
-  listing.Close();
-  console.Flush();
-  return error_stop ? kExitFault : kExitComplete;
+  ListingRun listing_run{console,
+                         run,
+                         printer,
+                         listing,
+                         source,
+                         services,
+                         threads,
+                         MemoryBudget(process.environment),
+                         std::string(FileNamePart(main_row.typed_value))};
+  return run.html ? WriteListing<HtmlForm>(listing_run) : WriteListing<PrintForm>(listing_run);
 }
 
 }  // namespace

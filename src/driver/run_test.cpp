@@ -500,8 +500,9 @@ std::string RunWithThreads(const std::vector<std::pair<std::string, std::string>
 // several threads shows what the run with one does, byte for byte and in the same order.
 TEST(ThreadedRunTest, ManyThreadsShowWhatOneShows) {
   std::mt19937 random(20261224);
-  const std::vector<std::string> kOptions = {"/L:OFF", "/X:OFF", "/N:OFF", "/C:OFF", "/D:HPLASER",
-                                             "/D:NUL", "/V:5",   "/I:OFF", "/P:20",  "/W:60"};
+  const std::vector<std::string> kOptions = {
+      "/L:OFF", "/X:OFF", "/N:OFF", "/C:OFF",       "/D:HPLASER", "/D:NUL",   "/V:5",
+      "/I:OFF", "/P:20",  "/W:60",  "/DEVICE:HTML", "/MARKS:ON",  "/FILES:ON"};
   const char* const kBudgets[] = {nullptr, "2000", "20000", "200000"};
   int stops = 0;
   int failures = 0;

@@ -29,4 +29,36 @@ bool ScanSource(SourceStream& source, Tokenizer& tokenizer, SymbolTable& symbols
   return numbered;
 }
 
+bool ScanSourceForDeclarations(SourceStream& source, Tokenizer& tokenizer, DeclarationSink& sink,
+                               SymbolTable& symbols, int64_t last_line,
+                               ScannedLineListener* lines) {
+  SourceLine line;
+  bool numbered = true;
+  for (SourceStep step = source.Step(line); step != SourceStep::kEnd; step = source.Step(line)) {
+    if (symbols.Overflowed()) {
+      // The reading took its one more step: a line read then is listed, not entered.
+      if (step == SourceStep::kLine && lines != nullptr && line.number <= last_line) {
+        sink.StartLine(line.number, line.text, false);
+        tokenizer.ScanLine(line.text, sink);
+        sink.EndLine();
+        lines->LineScanned(line, sink.Marks());
+      }
+      break;
+    }
+    if (step != SourceStep::kLine) continue;
+    if (line.number > last_line) {
+      numbered = false;
+      break;
+    }
+    sink.StartLine(line.number, line.text);
+    // False only for a code 26 between tokens, which ends the input.
+    bool whole = tokenizer.ScanLine(line.text, sink);
+    bool room = sink.EndLine();
+    if (lines != nullptr) lines->LineScanned(line, sink.Marks());
+    if (!whole || (!room && sink.StoppedInsideLine())) break;
+  }
+  symbols.Flush();
+  return numbered;
+}
+
 }  // namespace quillmark

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "listing/source_listing.h"
 #include "source/source_stream.h"
 #include "tokenizer/tokenizer.h"
+#include "xref/declaration_sink.h"
 #include "xref/symbol_table.h"
 
 namespace quillmark {
@@ -16,5 +18,14 @@ namespace quillmark {
 /// after it, since the table could not number it.
 bool ScanSource(SourceStream& source, Tokenizer& tokenizer, SymbolTable& symbols,
                 int64_t last_line = SymbolTable::kLastLine);
+
+/// ScanSource for a run that wants to know where names are declared: every token of a line
+/// goes to the sink, which enters the line's identifiers at its end. It stops where
+/// ScanSource stops, and gives what it gives. `lines`, when given, is told of each line with
+/// its marks once it is scanned, also of a line read after the scan stopped (its tokens
+/// marked, none entered), so that it lists what ScanSource's listeners list.
+bool ScanSourceForDeclarations(SourceStream& source, Tokenizer& tokenizer, DeclarationSink& sink,
+                               SymbolTable& symbols, int64_t last_line = SymbolTable::kLastLine,
+                               ScannedLineListener* lines = nullptr);
 
 }  // namespace quillmark

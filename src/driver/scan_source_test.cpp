@@ -14,14 +14,17 @@ namespace {
 
 constexpr int64_t kLargeBudget = int64_t{1} << 30;
 
-/// Each identifier entered, in sorted order, as "NAME line line ...".
+/// Each identifier entered, in sorted order, as "NAME line line ...", a declaring line as
+/// "*line" when the table keeps marks.
 std::vector<std::string> Entries(const SymbolTable& symbols) {
   std::vector<std::string> entries;
   for (uint32_t id : symbols.SortedIdentifiers()) {
     std::string entry(symbols.Name(id));
     SymbolTable::LineCursor cursor = symbols.Lines(id);
-    for (uint32_t line; cursor.Next(line);) {
-      entry += ' ';
+    uint32_t line;
+    bool declared = false;
+    while (symbols.Marks() ? cursor.Next(line, declared) : cursor.Next(line)) {
+      entry += declared ? " *" : " ";
       entry += std::to_string(line);
     }
     entries.push_back(entry);
@@ -42,15 +45,23 @@ class LastEvent final : public SourceListener {
 
 /// A scan of MAIN.PAS set up as the run does it: the dialect's reserved words first.
 struct ScanRun {
-  explicit ScanRun(int64_t budget = kLargeBudget) : symbols(budget) {
+  explicit ScanRun(int64_t budget = kLargeBudget, bool marks = false) : symbols(budget, marks) {
     for (std::string_view word : ReservedWords(4)) symbols.AddReserved(word);
   }
-  std::vector<std::string> Scan(std::string main_text, int64_t last_line = SymbolTable::kLastLine) {
+  /// `declarations`: every token goes to the declaration finder, as with /MARKS.
+  std::vector<std::string> Scan(std::string main_text, int64_t last_line = SymbolTable::kLastLine,
+                                bool declarations = false) {
     files.AddFile("MAIN.PAS", std::move(main_text));
     stream = std::make_unique<SourceStream>(SourceStreamContext{files, upper, true}, "MAIN.PAS");
     stream->AddListener(last_event);
     Tokenizer tokenizer(upper);
-    numbered = ScanSource(*stream, tokenizer, symbols, last_line);
+    if (declarations) {
+      KeywordTable keywords(4);
+      DeclarationSink sink(symbols, keywords);
+      numbered = ScanSourceForDeclarations(*stream, tokenizer, sink, symbols, last_line);
+    } else {
+      numbered = ScanSource(*stream, tokenizer, symbols, last_line);
+    }
     return Entries(symbols);
   }
 
@@ -126,10 +137,43 @@ TEST(ScanSourceTest, StopsAtALineTheTableCannotNumber) {
   EXPECT_FALSE(run.numbered);
   EXPECT_EQ(run.stream->LinesRead(), 4);
 
+  // The scan for declarations stops there too.
+  ScanRun declarations;
+  declarations.files.AddFile("D.PAS", "dddd\r\neeee\r\n");
+  EXPECT_EQ(declarations.Scan("aaaa\r\n{$I D} bbbb\r\ncccc\r\n", 3, true),
+            (std::vector<std::string>{"AAAA 1", "BBBB 2", "DDDD 3"}));
+  EXPECT_FALSE(declarations.numbered);
+
   // The last line that can be numbered is scanned like any other.
   ScanRun up_to(kLargeBudget);
   EXPECT_EQ(up_to.Scan("aaaa\r\nbbbb\r\n", 2), (std::vector<std::string>{"AAAA 1", "BBBB 2"}));
   EXPECT_TRUE(up_to.numbered);
+}
+
+TEST(ScanSourceTest, TheScanForDeclarationsMarksTheDeclaringLines) {
+  ScanRun run(kLargeBudget, true);
+  EXPECT_EQ(
+      run.Scan("var aaaa: integer;\r\nbegin aaaa := 1 end.\r\n", SymbolTable::kLastLine, true),
+      (std::vector<std::string>{"AAAA *1 2", "INTEGER 1"}));
+}
+
+TEST(ScanSourceTest, TheScanForDeclarationsStopsWhereThePlainScanStops) {
+  // Budgets that run low after each identifier in turn, inside lines and at their ends,
+  // before and after an include file; a code 26 ends the input.
+  const std::string main_text =
+      "program p;\r\nvar aaaa, bbbb: integer;\r\n{$I D}\r\nbegin cccc := dddd; eeee\r\n"
+      "hhhh \x1a iiii\r\njjjj\r\n";
+  for (int64_t budget = BudgetFor(1) - 40; budget < BudgetFor(12); budget += 7) {
+    SCOPED_TRACE(budget);
+    ScanRun plain(budget);
+    ScanRun declarations(budget);
+    plain.files.AddFile("D.PAS", "ffff gggg\r\n");
+    declarations.files.AddFile("D.PAS", "ffff gggg\r\n");
+    EXPECT_EQ(declarations.Scan(main_text, SymbolTable::kLastLine, true), plain.Scan(main_text));
+    EXPECT_EQ(declarations.symbols.Overflowed(), plain.symbols.Overflowed());
+    EXPECT_EQ(declarations.stream->LinesRead(), plain.stream->LinesRead());
+    EXPECT_EQ(declarations.last_event.last, plain.last_event.last);
+  }
 }
 
 TEST(ScanSourceTest, ABudgetSpentByTheReservedWordsStillReadsTheFirstLine) {

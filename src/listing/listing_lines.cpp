@@ -16,8 +16,9 @@ int StepTab(int tab_counter, int columns) {
 }
 }  // namespace
 
-int64_t ListingLines::BreakLine(bool indent) {
-  OutputFile& out = pages_.Out();
+template <class Form>
+int64_t BasicListingLines<Form>::BreakLine(bool indent) {
+  Form& out = pages_.form();
   out.EndLine();
   pages_.CountPageLine();
   int64_t column = 1;
@@ -34,29 +35,26 @@ int64_t ListingLines::BreakLine(bool indent) {
   return column;
 }
 
-int64_t ListingLines::Tab(int64_t column, int& tab_counter) {
+template <class Form>
+int64_t BasicListingLines<Form>::Tab(int64_t column, int& tab_counter) {
   column += tab_counter;
   if (column > layout_.line_width) {
     column = BreakLine(false);
   } else {
-    pages_.Out().Spaces(tab_counter);
+    pages_.form().Spaces(tab_counter);
   }
   tab_counter = kTabStop;
   return column;
 }
 
-void ListingLines::ListLine(int64_t number, std::string_view text) {
-  OutputFile& out = pages_.Out();
+template <class Form>
+void BasicListingLines<Form>::ListLine(int64_t number, std::string_view text,
+                                       const LineMarks& marks) {
+  Form& out = pages_.form();
   pages_.CountPageLine();
   int64_t column = 1;
-  if (layout_.numbers_on) {
-    if (number == 0) {
-      out.Write("---- ");
-    } else {
-      out.Write(number_field_.For(number));
-    }
-    column += kNumberField;
-  }
+  out.BeginLine(number, layout_.numbers_on, text, marks);
+  if (layout_.numbers_on) column += kNumberField;
   if (layout_.utf8 && !IsAscii(text) && IsValidUtf8(text)) {
     ListCharacters(text, column);
     return;
@@ -82,14 +80,14 @@ void ListingLines::ListLine(int64_t number, std::string_view text) {
         column = BreakLine(true);
         tab_counter = kTabStop;
         // The character that caused the break is written without advancing the column again.
-        out.Put(data[index]);
+        out.Source(index, index + 1);
         ++index;
         if (--tab_counter == 0) tab_counter = kTabStop;
         continue;
       }
       size_t count = run_end - index;
       if (static_cast<int64_t>(count) > room) count = static_cast<size_t>(room);
-      out.Write(std::string_view(data + index, count));
+      out.Source(index, index + count);
       index += count;
       column += static_cast<int64_t>(count);
       // Each character takes one column off the distance to the next tab stop.
@@ -101,9 +99,10 @@ void ListingLines::ListLine(int64_t number, std::string_view text) {
   out.EndLine();
 }
 
-void ListingLines::ListCharacters(std::string_view text, int64_t column) {
+template <class Form>
+void BasicListingLines<Form>::ListCharacters(std::string_view text, int64_t column) {
   // The same layout as a line of bytes, with each character's columns for its one.
-  OutputFile& out = pages_.Out();
+  Form& out = pages_.form();
   const int64_t width = layout_.line_width;
   int tab_counter = kTabStop;
   size_t index = 0;
@@ -116,22 +115,25 @@ void ListingLines::ListCharacters(std::string_view text, int64_t column) {
     }
     size_t length = Utf8Length(lead);
     int columns = lead < 0x80 ? 1 : DisplayColumns(DecodeUtf8(text.data() + index, length));
-    std::string_view character = text.substr(index, length);
+    const size_t start = index;
     index += length;
     // A character of no width stays with the one before it.
     if (columns > 0 && width - column < columns) {
       column = BreakLine(true);
       // The character that caused the break takes one column less, as in a line of bytes.
-      out.Write(character);
+      out.Source(start, index);
       column += columns - 1;
       tab_counter = StepTab(kTabStop, columns);
       continue;
     }
-    out.Write(character);
+    out.Source(start, index);
     column += columns;
     tab_counter = StepTab(tab_counter, columns);
   }
   out.EndLine();
 }
+
+template class BasicListingLines<PrintForm>;
+template class BasicListingLines<HtmlForm>;
 
 }  // namespace quillmark

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "listing/line_number_field.h"
 #include "listing/listing_pages.h"
 
 namespace quillmark {
@@ -21,12 +20,17 @@ struct LineLayout {
 /// stops every 8 columns, and continuation lines where the text is wider than the page.
 /// A byte is a column, except in a UTF-8 line of a UTF-8 run: there a character takes the
 /// columns it shows in (a wide one 2, a combining mark 0) and is never split by a break.
-class ListingLines {
+/// The pieces of the text go to the pages' form by their places in the line, so that a form
+/// that marks them (HTML) marks each piece, also one that a break cuts in two.
+template <class Form>
+class BasicListingLines {
  public:
-  ListingLines(ListingPages& pages, LineLayout layout) : pages_(pages), layout_(layout) {}
+  BasicListingLines(BasicListingPages<Form>& pages, LineLayout layout)
+      : pages_(pages), layout_(layout) {}
 
-  /// Lists one line; number 0 marks a message line that is not a source line.
-  void ListLine(int64_t number, std::string_view text);
+  /// Lists one line; number 0 marks a message line that is not a source line. `marks`
+  /// tells an HTML form what each piece of the text is.
+  void ListLine(int64_t number, std::string_view text, const LineMarks& marks = {});
 
  private:
   /// Ends the physical line and starts a continuation; returns the new column counter.
@@ -37,9 +41,14 @@ class ListingLines {
   /// Lists the text after the number field, a character at a time in display columns.
   void ListCharacters(std::string_view text, int64_t column);
 
-  ListingPages& pages_;
+  BasicListingPages<Form>& pages_;
   LineLayout layout_;
-  LineNumberField number_field_;
 };
+
+using ListingLines = BasicListingLines<PrintForm>;
+using HtmlListingLines = BasicListingLines<HtmlForm>;
+
+extern template class BasicListingLines<PrintForm>;
+extern template class BasicListingLines<HtmlForm>;
 
 }  // namespace quillmark

@@ -2,37 +2,34 @@
 
 namespace quillmark {
 
-void ListingPages::NewPage(std::string_view title) {
+template <class Form>
+void BasicListingPages<Form>::NewPage(std::string_view title) {
   if (page_number_ > 0) {
     char footer[32] = "PAGE ";
     int length = 5 + FormatDecimal(page_number_, footer + 5);
-    out_.EndLine();
-    out_.EndLine();
-    out_.Spaces(line_width_ - length);
-    out_.Write(std::string_view(footer, static_cast<size_t>(length)));
-    out_.EndLine();
-    out_.Put('\f');
+    form_.Footer(page_number_, line_width_ - length,
+                 std::string_view(footer, static_cast<size_t>(length)));
   }
   if (!title.empty()) {
     size_t date_length = 9 + printed_date.size();  // "Printed: " + date
-    out_.Write(title);
-    out_.Spaces(static_cast<int64_t>(line_width_) - static_cast<int64_t>(title.size()) -
-                static_cast<int64_t>(date_length));
-    out_.Write("Printed: ");
-    out_.Write(printed_date);
-    out_.EndLine();
-    out_.EndLine();
-    out_.EndLine();
+    form_.Header(page_number_ + 1, title,
+                 static_cast<int64_t>(line_width_) - static_cast<int64_t>(title.size()) -
+                     static_cast<int64_t>(date_length),
+                 printed_date);
   }
   ++page_number_;
   line_on_page_ = 1;
 }
 
-void ListingPages::PadPage() {
+template <class Form>
+void BasicListingPages<Form>::PadPage() {
   while (line_on_page_ < page_length_) {
-    out_.EndLine();
+    form_.EndLine();
     ++line_on_page_;
   }
 }
+
+template class BasicListingPages<PrintForm>;
+template class BasicListingPages<HtmlForm>;
 
 }  // namespace quillmark

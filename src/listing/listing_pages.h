@@ -3,17 +3,29 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "listing/html_form.h"
+#include "listing/print_form.h"
 #include "platform/output_file.h"
 
 namespace quillmark {
 
 /// Cuts everything written to the listing file into pages: a header with the title and the
-/// printing date, PageLength body lines, a footer with the page number and a form feed.
-class ListingPages {
+/// printing date, PageLength body lines, a footer with the page number and a form feed. The
+/// pages are written through a form: PrintForm gives the printer's bytes, HtmlForm the same
+/// pages as an HTML document.
+template <class Form>
+class BasicListingPages {
  public:
-  ListingPages(OutputFile& out, int page_length, int line_width)
-      : out_(out), page_length_(page_length), line_width_(line_width), line_on_page_(page_length) {}
+  /// `form_arguments` follow the listing file in the form's constructor.
+  template <class... FormArguments>
+  BasicListingPages(OutputFile& out, int page_length, int line_width,
+                    FormArguments&&... form_arguments)
+      : form_(out, std::forward<FormArguments>(form_arguments)...),
+        page_length_(page_length),
+        line_width_(line_width),
+        line_on_page_(page_length) {}
 
   /// Closes the open page with its footer and opens the next under `title` (none when empty).
   void NewPage(std::string_view title);
@@ -24,7 +36,7 @@ class ListingPages {
   /// Writes empty lines up to the end of the body of the current page.
   void PadPage();
 
-  OutputFile& Out() { return out_; }
+  Form& form() { return form_; }
   int64_t PageNumber() const { return page_number_; }
   int64_t LineOnPage() const { return line_on_page_; }
 
@@ -57,12 +69,18 @@ class ListingPages {
   std::string printed_date;    ///< shown after "Printed: " in every header
 
  private:
-  OutputFile& out_;
+  Form form_;
   int page_length_;
   int line_width_;
   int64_t page_number_ = 0;
   int64_t line_on_page_;
 };
+
+using ListingPages = BasicListingPages<PrintForm>;
+using HtmlListingPages = BasicListingPages<HtmlForm>;
+
+extern template class BasicListingPages<PrintForm>;
+extern template class BasicListingPages<HtmlForm>;
 
 /// Capacity of a page title.
 inline constexpr size_t kHeaderCapacity = 127;

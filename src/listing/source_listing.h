@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "listing/listing_form.h"
 #include "listing/listing_lines.h"
 #include "listing/listing_pages.h"
 #include "national/country_info.h"
@@ -10,18 +11,33 @@
 
 namespace quillmark {
 
+/// Told of a line once its tokens are known: a listing that marks them lists it then.
+class ScannedLineListener {
+ public:
+  virtual ~ScannedLineListener() = default;
+  /// The line and what each piece of it is, valid for this call.
+  virtual void LineScanned(const SourceLine& line, const LineMarks& marks) = 0;
+};
+
 /// The source part of the listing, as the source stream reads it: every line with its
 /// number, message lines where include files start and end or are missing or refused, and
-/// the page header of the file being read.
-class SourceListing final : public SourceListener {
+/// the page header of the file being read. The name in a start or end line is marked as the
+/// file's link to the map of files, the files numbered as they are opened from 0, the main file.
+template <class Form>
+class BasicSourceListing final : public SourceListener, public ScannedLineListener {
  public:
   /// `list_on`: list the source lines; the header switches and missing-file lines stay.
-  SourceListing(ListingPages& pages, ListingLines& lines, const CountryInfo& country, bool list_on)
-      : pages_(pages), lines_(lines), country_(country), list_on_(list_on) {}
+  /// `scanned`: the lines come with their marks through LineScanned, once scanned.
+  BasicSourceListing(BasicListingPages<Form>& pages, BasicListingLines<Form>& lines,
+                     const CountryInfo& country, bool list_on, bool scanned = false)
+      : pages_(pages), lines_(lines), country_(country), list_on_(list_on), scanned_(scanned) {}
 
   void MainFileStarted(const SourceFile& file) override;
-  bool ListensToLines() const override { return list_on_; }
+  bool ListensToLines() const override { return list_on_ && !scanned_; }
   void LineRead(const SourceLine& line) override { lines_.ListLine(line.number, line.text); }
+  void LineScanned(const SourceLine& line, const LineMarks& marks) override {
+    lines_.ListLine(line.number, line.text, marks);
+  }
   void IncludeStarted(const SourceFile& file) override;
   void IncludeEnded(const SourceFile& file) override;
   void IncludeMissing(std::string_view name) override;
@@ -30,13 +46,23 @@ class SourceListing final : public SourceListener {
  private:
   /// The header with the date the directory search gave, cut to a header's capacity.
   std::string Header(std::string title, const SourceFile& file) const;
-  void ListMessage(std::string_view message);
+  /// The three message lines of a start or an end: the text, then the name of file `index`.
+  void ListMessage(std::string_view text, std::string_view name, size_t index);
 
-  ListingPages& pages_;
-  ListingLines& lines_;
+  BasicListingPages<Form>& pages_;
+  BasicListingLines<Form>& lines_;
   const CountryInfo& country_;
   bool list_on_;
+  bool scanned_;
   std::vector<std::string> headers_;  // of the main file and of each include file open
+  std::vector<size_t> open_;          // the numbers of the files open
+  size_t files_ = 0;                  // the files opened so far
 };
+
+using SourceListing = BasicSourceListing<PrintForm>;
+using HtmlSourceListing = BasicSourceListing<HtmlForm>;
+
+extern template class BasicSourceListing<PrintForm>;
+extern template class BasicSourceListing<HtmlForm>;
 
 }  // namespace quillmark

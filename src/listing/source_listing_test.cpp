@@ -168,5 +168,30 @@ TEST(SourceListingTest, MissingIncludeFileIsReportedInTheListingAndOnTheConsole)
   }
 }
 
+TEST(SourceListingTest, InHtmlTheStartAndEndLinesLinkToTheMapOfFiles) {
+  MemoryFileSystem files;
+  files.AddFile("MAIN.PAS", "{$I A} {$I B}\r\nm\r\n");
+  files.AddFile("A.PAS", "a\r\n");
+  StringOutput output;
+  HtmlListingPages pages(output.file, 100, 80, HtmlTargets{true, true, true}, HtmlPageSize{});
+  HtmlListingLines lines(pages, LineLayout{true, 80, 0});
+  UpperTable upper;
+  CountryInfo country;
+  SourceStream stream(SourceStreamContext{files, upper, true}, "MAIN.PAS");
+  HtmlSourceListing source_listing(pages, lines, country, true);
+  stream.AddListener(source_listing);
+  SourceLine line;
+  while (stream.NextLine(line)) {
+  }
+  const std::string& html = output.Text();
+  // The main file is file 0 of the map, A.PAS file 1.
+  EXPECT_NE(html.find("<u>---- </u>Start of include file: <a href=#f.1>A.PAS</a>\n"),
+            std::string::npos)
+      << html;
+  EXPECT_NE(html.find("<u>---- </u>End of include file: <a href=#f.1>A.PAS</a>\n"),
+            std::string::npos)
+      << html;
+}
+
 }  // namespace
 }  // namespace quillmark

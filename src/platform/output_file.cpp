@@ -6,17 +6,30 @@
 namespace quillmark {
 
 int FormatDecimal(int64_t value, char* out) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  // Two digits a step from the end of a scratch field, then moved to the front.
   char digits[24];
-  int count = 0;
+  char* end = digits + sizeof digits;
+  char* at = end;
   uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
+  for (; magnitude >= 100; magnitude /= 100) {
+    at -= 2;
+    std::memcpy(at, kPairs + 2 * (magnitude % 100), 2);
+  }
+  if (magnitude >= 10) {
+    at -= 2;
+    std::memcpy(at, kPairs + 2 * magnitude, 2);
+  } else {
+    *--at = static_cast<char>('0' + magnitude);
+  }
   int length = 0;
   if (value < 0) out[length++] = '-';
-  while (count > 0) out[length++] = digits[--count];
-  return length;
+  const auto count = static_cast<int>(end - at);
+  std::memcpy(out + length, at, static_cast<size_t>(count));
+  return length + count;
 }
 
 OutputFile::OutputFile(std::unique_ptr<ByteSink> sink)

@@ -25,17 +25,42 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   void Write(std::string_view text) {
-    if (text.size() > kCapacity - used_) {
+    const size_t size = text.size();
+    if (size > kCapacity - used_) {
       WriteSlow(text);
       return;
     }
-    text.copy(buffer_ + used_, text.size());
-    used_ += text.size();
+    char* to = buffer_ + used_;
+    const char* from = text.data();
+    // Short pieces (the HTML form writes many) are copied in place, two overlapping words
+    // at most, without a call.
+    if (size >= 8 && size <= 16) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + size - 8, from + size - 8, 8);
+    } else if (size >= 4 && size < 8) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + size - 4, from + size - 4, 4);
+    } else if (size < 4) {
+      for (size_t i = 0; i < size; ++i) to[i] = from[i];
+    } else {
+      std::memcpy(to, from, size);
+    }
+    used_ += size;
   }
   void Put(char c) {
     if (used_ == kCapacity) Flush();
     buffer_[used_++] = c;
   }
+  /// Room for `size` bytes (at most kMaxRoom) at the end of what is written, to be filled
+  /// and then kept with Commit: short pieces are built in place, without a call for each.
+  char* Room(size_t size) {
+    if (kCapacity - used_ < size) Flush();
+    return buffer_ + used_;
+  }
+  /// Keeps the first `size` bytes of the room given last.
+  void Commit(size_t size) { used_ += size; }
+  static constexpr size_t kMaxRoom = 4096;
+
   void Spaces(int64_t count);
   void EndLine() { Write("\r\n"); }
   /// Writes `value` in decimal, right-aligned in `width` columns (a longer number takes its width).

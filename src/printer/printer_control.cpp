@@ -13,6 +13,8 @@ constexpr PrinterEntry kPrinters[] = {
     {"EPSON"sv, 1, "\033@\033R\0"sv, "\033@"sv, "\033l"sv, ""sv, "\017"sv, ""sv},
     {"HPLASER"sv, 2, "\033E"sv, "\033E"sv, "\033&a"sv, "L"sv, "\033&k2S"sv, ""sv},
     {"NUL"sv, 0, ""sv, ""sv, ""sv, ""sv, ""sv, ""sv},
+    // A browser needs no control codes.
+    {"HTML"sv, 0, ""sv, ""sv, ""sv, ""sv, ""sv, ""sv, ListingForm::kHtml},
 };
 
 // FindPrinter matches the upper-cased device text against the names.

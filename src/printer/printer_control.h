@@ -10,6 +10,12 @@
 
 namespace quillmark {
 
+/// What the listing is written as for a device.
+enum class ListingForm : uint8_t {
+  kPrintText,  ///< print text: CR LF line ends, form feeds, the printer's control sequences
+  kHtml,       ///< one HTML document with the same pages, for a browser
+};
+
 /// A printer Quillmark knows: its name and the raw bytes of its control sequences.
 struct PrinterEntry {
   std::string_view device_name;  ///< upper case
@@ -20,6 +26,7 @@ struct PrinterEntry {
   std::string_view margin_suffix;
   std::string_view compress_sequence1;
   std::string_view compress_sequence2;
+  ListingForm form = ListingForm::kPrintText;
 };
 
 /// The built-in printers, in the order the DEVICE option is matched against them.

@@ -35,6 +35,7 @@ TEST(PrinterControlTest, StartSendsInitialisationCompressionAndMargin) {
       {"HPLASER", true, 0, "\033E\033&k2S"},
       {"EPSON", false, -3, std::string("\033@\033R\0", 5)},
       {"NUL", true, 12, ""},
+      {"HTML", true, 12, ""},
   };
   UpperTable upper;
   for (const StartCase& c : cases) {
@@ -47,8 +48,8 @@ TEST(PrinterControlTest, StartSendsInitialisationCompressionAndMargin) {
 
 TEST(PrinterControlTest, ResetEndsTheListing) {
   UpperTable upper;
-  for (const auto& [device, bytes] :
-       {std::pair{"EPSON", "\033@"}, std::pair{"HPLASER", "\033E"}, std::pair{"NUL", ""}}) {
+  for (const auto& [device, bytes] : {std::pair{"EPSON", "\033@"}, std::pair{"HPLASER", "\033E"},
+                                      std::pair{"NUL", ""}, std::pair{"HTML", ""}}) {
     StringOutput output;
     SendPrinterReset(output.file, PrinterTable()[*FindPrinter(device, upper)]);
     EXPECT_EQ(output.Text(), bytes) << device;

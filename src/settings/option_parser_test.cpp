@@ -112,6 +112,11 @@ TEST(ParseOptionsTest, StoresEachValueByItsKind) {
       {"/D", kDeviceRow, "", 0},
       {"/P:10/P:20", kPageRow, "20", 20},
       {"/C:on/S:3/C:Off", kCompressRow, "OFF", 0},
+      {"/M", kMarksRow, "ON", 0},
+      {"/marks:off", kMarksRow, "OFF", 0},
+      {"/F", kFilesRow, "ON", 0},
+      {"/FI:On", kFilesRow, "ON", 0},
+      {"/D:html", kDeviceRow, "html", 0},
   };
   for (const Case& c : cases) {
     SettingsTables tables = DefaultSettingsTables();

@@ -22,6 +22,7 @@ constexpr BuiltInRow kOptionRows[] = {
     {OptionKind::kOnOff, "INCLUDE"sv, 0, "OFF"sv}, {OptionKind::kOnOff, "NUMBERS"sv, 0, "ON"sv},
     {OptionKind::kOnOff, "LIST"sv, 0, "ON"sv},     {OptionKind::kOnOff, "XREF"sv, 0, "ON"sv},
     {OptionKind::kNumeric, "VERSION"sv, 4, ""sv},  {OptionKind::kText, "DEVICE"sv, 0, "EPSON"sv},
+    {OptionKind::kOnOff, "MARKS"sv, 0, "OFF"sv},   {OptionKind::kOnOff, "FILES"sv, 0, "OFF"sv},
 };
 constexpr BuiltInRow kParameterRows[] = {
     {OptionKind::kFileName, "M"sv, 0, ".PAS"sv},
@@ -37,7 +38,19 @@ static_assert(kOptionRows[kPageRow].name == "PAGE" && kOptionRows[kSpacingRow].n
               kOptionRows[kIncludeRow].name == "INCLUDE" &&
               kOptionRows[kNumbersRow].name == "NUMBERS" && kOptionRows[kListRow].name == "LIST" &&
               kOptionRows[kXrefRow].name == "XREF" && kOptionRows[kVersionRow].name == "VERSION" &&
-              kOptionRows[kDeviceRow].name == "DEVICE");
+              kOptionRows[kDeviceRow].name == "DEVICE" && kOptionRows[kMarksRow].name == "MARKS" &&
+              kOptionRows[kFilesRow].name == "FILES");
+
+// Every option can be cut to its first letter: no two names begin alike.
+constexpr bool FirstLettersDiffer() {
+  for (size_t i = 0; i < kOptionCount; ++i) {
+    for (size_t j = i + 1; j < kOptionCount; ++j) {
+      if (kOptionRows[i].name[0] == kOptionRows[j].name[0]) return false;
+    }
+  }
+  return true;
+}
+static_assert(FirstLettersDiffer());
 static_assert(kParameterRows[kMainFileRow].kind == OptionKind::kFileName &&
               kParameterRows[kListingRow].name == "O");
 

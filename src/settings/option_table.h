@@ -41,6 +41,8 @@ enum OptionRow : size_t {
   kXrefRow,
   kVersionRow,
   kDeviceRow,
+  kMarksRow,
+  kFilesRow,
   kOptionCount  ///< the number of rows, not a row
 };
 

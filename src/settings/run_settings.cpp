@@ -26,11 +26,14 @@ RunSettings DeriveRunSettings(const SettingsTables& tables, const UpperTable& up
     if (!printer) Fatal(console, "Unknown device: " + device.text_value);
     settings.printer_index = *printer;
   }
+  settings.html = PrinterTable()[settings.printer_index].form == ListingForm::kHtml;
   settings.numbers_on = IsOn(options[kNumbersRow]);
   settings.compress_on = IsOn(options[kCompressRow]);
   settings.include_on = IsOn(options[kIncludeRow]);
   settings.list_on = IsOn(options[kListRow]);
   settings.xref_on = IsOn(options[kXrefRow]);
+  settings.marks_on = IsOn(options[kMarksRow]);
+  settings.files_on = IsOn(options[kFilesRow]);
   settings.include_folders = tables.include_folders;
   settings.page_length = Low16(options[kPageRow].num_value);
   settings.left_margin = Low16(options[kSpacingRow].num_value);

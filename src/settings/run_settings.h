@@ -22,6 +22,9 @@ struct RunSettings {
   bool include_on = false;
   bool list_on = true;
   bool xref_on = true;
+  bool marks_on = false;  ///< mark the lines where names are declared; list the unused ones
+  bool files_on = false;  ///< the map of the files read after the report
+  bool html = false;      ///< the device writes an HTML document
   std::vector<std::string> include_folders;  ///< given with -I, in order
 };
 

@@ -60,7 +60,16 @@ TEST(RunSettingsTest, DefaultsGiveTheDocumentedRun) {
   EXPECT_EQ(run.dialect_version, 4);
   EXPECT_EQ(run.printer_index, 0u);
   EXPECT_TRUE(run.numbers_on && run.compress_on && run.list_on && run.xref_on);
-  EXPECT_FALSE(run.include_on);
+  EXPECT_FALSE(run.include_on || run.marks_on || run.files_on || run.html);
+}
+
+TEST(RunSettingsTest, MarksAndFilesAreSwitches) {
+  SettingsTables tables = DefaultSettingsTables();
+  tables.options[kMarksRow].text_value = "ON";
+  tables.options[kFilesRow].text_value = "ON";
+  RecordingConsole console;
+  RunSettings run = DeriveRunSettings(tables, UpperTable(), console);
+  EXPECT_TRUE(run.marks_on && run.files_on);
 }
 
 TEST(RunSettingsTest, NumbersTakeTheirLow16Bits) {
@@ -72,13 +81,16 @@ TEST(RunSettingsTest, NumbersTakeTheirLow16Bits) {
 
 TEST(RunSettingsTest, DeviceIsMatchedWithoutRegardToCase) {
   const std::vector<std::pair<std::string, size_t>> cases = {
-      {"hplaser", 1}, {"NUL", 2}, {"Epson", 0}};
+      {"hplaser", 1}, {"NUL", 2}, {"Epson", 0}, {"html", 3}};
   for (const auto& [device, index] : cases) {
     SettingsTables tables = DefaultSettingsTables();
     tables.options[kDeviceRow].text_value = device;
     tables.options[kDeviceRow].given = true;
     RecordingConsole console;
-    EXPECT_EQ(DeriveRunSettings(tables, UpperTable(), console).printer_index, index) << device;
+    RunSettings run = DeriveRunSettings(tables, UpperTable(), console);
+    EXPECT_EQ(run.printer_index, index) << device;
+    // Only the HTML device writes a document instead of print text.
+    EXPECT_EQ(run.html, index == 3) << device;
   }
 }
 

@@ -4,14 +4,17 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/string_sink.h"
 
 namespace quillmark {
 
-bool ReportRunStatistics(Console& console, ListingPages& pages, const SymbolTable& symbols,
-                         int64_t lines_read, int64_t scan_start_free, bool list_on) {
+template <class Form>
+bool ReportRunStatistics(Console& console, BasicListingPages<Form>& pages,
+                         const SymbolTable& symbols, int64_t lines_read, int64_t scan_start_free,
+                         bool list_on) {
   if (symbols.Overflowed()) {
     console.Error("Symbol Table Overflow");
     return false;
@@ -27,16 +30,13 @@ bool ReportRunStatistics(Console& console, ListingPages& pages, const SymbolTabl
 
 namespace {
 
-/// References a piece of the report holds at least (but the last): enough to pay for its
-/// set-up, few enough that the pieces of a round stay small in memory.
-constexpr uint64_t kPieceReferences = uint64_t{1} << 16;
-/// Identifiers whose references are counted in one task.
-constexpr size_t kCountChunk = 4096;
-
-/// Writes the entries of `ids`, each its name and then its numbers, onto `pages`.
-void PrintEntries(ListingPages& pages, const SymbolTable& symbols, std::span<const uint32_t> ids,
-                  int numbers_per_line) {
-  OutputFile& out = pages.Out();
+/// The entries of the cross-reference; with marks, also the identifiers that occur only
+/// where they are declared, in their order.
+template <bool kMarks, class Form>
+std::vector<uint32_t> PrintEntries(BasicListingPages<Form>& pages, const SymbolTable& symbols,
+                                   std::span<const uint32_t> ids, int numbers_per_line) {
+  Form& out = pages.form();
+  std::vector<uint32_t> unused;
   // Sorted order is random in memory: fetch the entries a few names ahead, and their first
   // reference blocks once the entries are at hand.
   constexpr size_t kLinesAhead = 8;
@@ -45,24 +45,33 @@ void PrintEntries(ListingPages& pages, const SymbolTable& symbols, std::span<con
     if (k + kNameAhead < ids.size()) symbols.PrefetchName(ids[k + kNameAhead]);
     if (k + kLinesAhead < ids.size()) symbols.PrefetchLines(ids[k + kLinesAhead]);
     const uint32_t id = ids[k];
-    out.Write(symbols.Name(id));
+    out.EntryName(symbols.Name(id));
     SymbolTable::LineCursor cursor = symbols.Lines(id);
     uint32_t line;
+    bool declared = false;
     // Numbers still to go on the current line of numbers; a new line comes first.
     int room = 0;
-    while (cursor.Next(line)) {
+    while (kMarks ? cursor.Next(line, declared) : cursor.Next(line)) {
       if (room == 0) {
         out.EndLine();
         pages.CountPageLine();
         room = numbers_per_line;
       }
-      out.NumberField8(line);
+      out.LineField(line, declared);
       --room;
     }
     out.EndLine();
     pages.CountPageLine();
+    if (kMarks && !symbols.Used(id)) unused.push_back(id);
   }
+  return unused;
 }
+
+/// References a piece of the report holds at least (but the last): enough to pay for its
+/// set-up, few enough that the pieces of a round stay small in memory.
+constexpr uint64_t kPieceReferences = uint64_t{1} << 16;
+/// Identifiers whose references are counted in one task.
+constexpr size_t kCountChunk = 4096;
 
 /// A run of entries formatted on its own, and where the pages stand when it starts.
 struct Piece {
@@ -77,12 +86,15 @@ std::vector<Piece> PlanPieces(const ListingPages& pages, const SymbolTable& symb
                               const std::vector<uint32_t>& ids, int numbers_per_line,
                               RunThreads& threads) {
   std::vector<uint32_t> references(ids.size());
+  const bool marks = symbols.Marks();
   threads.ForEach((ids.size() + kCountChunk - 1) / kCountChunk, [&](size_t chunk) {
     size_t end = std::min(ids.size(), (chunk + 1) * kCountChunk);
     for (size_t k = chunk * kCountChunk; k < end; ++k) {
       SymbolTable::LineCursor cursor = symbols.Lines(ids[k]);
       uint32_t count = 0;
-      for (uint32_t line; cursor.Next(line);) ++count;
+      uint32_t line;
+      bool declared;
+      while (marks ? cursor.Next(line, declared) : cursor.Next(line)) ++count;
       references[k] = count;
     }
   });
@@ -104,58 +116,136 @@ std::vector<Piece> PlanPieces(const ListingPages& pages, const SymbolTable& symb
   return pieces;
 }
 
+/// The entries of the printed form, formatted in pieces side by side; returns the names
+/// that occur only where they are declared, in their order, when the table keeps marks.
+template <bool kMarks>
+std::vector<uint32_t> PrintEntriesInPieces(ListingPages& pages, const SymbolTable& symbols,
+                                           const std::vector<uint32_t>& ids, int numbers_per_line,
+                                           RunThreads& threads) {
+  std::vector<Piece> pieces = PlanPieces(pages, symbols, ids, numbers_per_line, threads);
+  // A round of pieces, one a thread, is formatted side by side, then written in order; the
+  // rounds bound the memory the formatted pieces take. Each place of a round keeps its
+  // buffers from round to round.
+  struct Place {
+    explicit Place(const ListingPages& listing)
+        : text(std::make_shared<std::string>()),
+          out(std::make_unique<StringSink>(text)),
+          pages(out, listing.PageLength(), listing.LineWidth()) {
+      pages.current_header = listing.current_header;
+      pages.printed_date = listing.printed_date;
+    }
+    std::shared_ptr<std::string> text;
+    OutputFile out;
+    ListingPages pages;
+    std::vector<uint32_t> unused;
+  };
+  std::vector<std::unique_ptr<Place>> places;
+  for (int i = 0; i < threads.Count(); ++i) places.push_back(std::make_unique<Place>(pages));
+  std::span<const uint32_t> all(ids);
+  std::vector<uint32_t> unused;
+  ListingPages::Position end = pages.Where();
+  for (size_t round = 0; round < pieces.size(); round += places.size()) {
+    size_t count = std::min(places.size(), pieces.size() - round);
+    threads.ForEach(count, [&](size_t i) {
+      const Piece& piece = pieces[round + i];
+      Place& place = *places[i];
+      place.text->clear();
+      place.pages.MoveTo(piece.start);
+      place.unused = PrintEntries<kMarks>(place.pages, symbols,
+                                          all.subspan(piece.first, piece.last - piece.first),
+                                          numbers_per_line);
+      place.out.Flush();
+      if (round + i + 1 == pieces.size()) end = place.pages.Where();
+    });
+    for (size_t i = 0; i < count; ++i) {
+      pages.form().Out().Write(*places[i]->text);
+      unused.insert(unused.end(), places[i]->unused.begin(), places[i]->unused.end());
+    }
+  }
+  pages.MoveTo(end);
+  return unused;
+}
+
+/// The entries, in pieces side by side where the form and the threads allow it.
+template <bool kMarks, class Form>
+std::vector<uint32_t> PrintAllEntries(BasicListingPages<Form>& pages, const SymbolTable& symbols,
+                                      const std::vector<uint32_t>& ids, int numbers_per_line,
+                                      RunThreads& threads) {
+  if constexpr (std::is_same_v<Form, PrintForm>) {
+    if (threads.Count() > 1) {
+      return PrintEntriesInPieces<kMarks>(pages, symbols, ids, numbers_per_line, threads);
+    }
+  }
+  return PrintEntries<kMarks>(pages, symbols, std::span<const uint32_t>(ids), numbers_per_line);
+}
+
+/// After the entries: the names that occur only where they are declared, each with the
+/// first line that declares it, the numbers in one column.
+template <class Form>
+void PrintUnused(BasicListingPages<Form>& pages, const SymbolTable& symbols,
+                 const std::vector<uint32_t>& unused, int line_width) {
+  Form& out = pages.form();
+  out.EndLine();
+  pages.CountPageLine();
+  if (unused.empty()) {
+    out.SectionTitle(Section::kUnused, "Names declared and never used: none");
+    out.EndLine();
+    pages.CountPageLine();
+    return;
+  }
+  out.SectionTitle(Section::kUnused, "Names declared and never used:");
+  out.EndLine();
+  pages.CountPageLine();
+  size_t column = 0;
+  for (uint32_t id : unused) column = std::max(column, symbols.Name(id).size());
+  column = std::min(column, static_cast<size_t>(std::max(line_width - 8, 0)));
+  for (uint32_t id : unused) {
+    std::string_view name = symbols.Name(id);
+    out.NameReference(name);
+    out.Spaces(static_cast<int64_t>(column) - static_cast<int64_t>(name.size()));
+    SymbolTable::LineCursor cursor = symbols.Lines(id);
+    uint32_t line = 0;
+    bool declared;
+    cursor.Next(line, declared);
+    out.LineField(line, false);
+    out.EndLine();
+    pages.CountPageLine();
+  }
+}
+
 }  // namespace
 
-void PrintCrossReference(ListingPages& pages, const SymbolTable& symbols, int line_width,
+template <class Form>
+void PrintCrossReference(BasicListingPages<Form>& pages, const SymbolTable& symbols, int line_width,
                          RunThreads& threads) {
-  OutputFile& out = pages.Out();
+  pages.form().BeginSection(Section::kCrossReference);
   pages.NewPage(pages.current_header);
   // A page too narrow for one 9-column number still gets one number a line.
   int numbers_per_line = line_width / 9;
   if (numbers_per_line < 1) numbers_per_line = 1;
   const std::vector<uint32_t> ids = symbols.SortedIdentifiers(threads);
-  std::span<const uint32_t> all(ids);
-  if (threads.Count() == 1) {
-    PrintEntries(pages, symbols, all, numbers_per_line);
+  if (symbols.Marks()) {
+    PrintUnused(pages, symbols,
+                PrintAllEntries<true>(pages, symbols, ids, numbers_per_line, threads), line_width);
   } else {
-    std::vector<Piece> pieces = PlanPieces(pages, symbols, ids, numbers_per_line, threads);
-    // A round of pieces, one a thread, is formatted side by side, then written in order; the
-    // rounds bound the memory the formatted pieces take. Each place of a round keeps its
-    // buffers from round to round.
-    struct Place {
-      explicit Place(const ListingPages& listing)
-          : text(std::make_shared<std::string>()),
-            out(std::make_unique<StringSink>(text)),
-            pages(out, listing.PageLength(), listing.LineWidth()) {
-        pages.current_header = listing.current_header;
-        pages.printed_date = listing.printed_date;
-      }
-      std::shared_ptr<std::string> text;
-      OutputFile out;
-      ListingPages pages;
-    };
-    std::vector<std::unique_ptr<Place>> places;
-    for (int i = 0; i < threads.Count(); ++i) places.push_back(std::make_unique<Place>(pages));
-    ListingPages::Position end = pages.Where();
-    for (size_t round = 0; round < pieces.size(); round += places.size()) {
-      size_t count = std::min(places.size(), pieces.size() - round);
-      threads.ForEach(count, [&](size_t i) {
-        const Piece& piece = pieces[round + i];
-        Place& place = *places[i];
-        place.text->clear();
-        place.pages.MoveTo(piece.start);
-        PrintEntries(place.pages, symbols, all.subspan(piece.first, piece.last - piece.first),
-                     numbers_per_line);
-        place.out.Flush();
-        if (round + i + 1 == pieces.size()) end = place.pages.Where();
-      });
-      for (size_t i = 0; i < count; ++i) out.Write(*places[i]->text);
-    }
-    pages.MoveTo(end);
+    PrintAllEntries<false>(pages, symbols, ids, numbers_per_line, threads);
   }
   pages.PadPage();
   // Ends the line that the last CountPageLine began, so the page has its full body.
-  out.EndLine();
+  pages.form().EndLine();
 }
+
+void WriteNameTargets(HtmlForm& form, const SymbolTable& symbols) {
+  std::vector<std::string_view> names;
+  for (uint32_t id : symbols.SortedIdentifiers()) names.push_back(symbols.Name(id));
+  form.NameTargets(names);
+}
+
+template bool ReportRunStatistics(Console&, ListingPages&, const SymbolTable&, int64_t, int64_t,
+                                  bool);
+template bool ReportRunStatistics(Console&, HtmlListingPages&, const SymbolTable&, int64_t, int64_t,
+                                  bool);
+template void PrintCrossReference(ListingPages&, const SymbolTable&, int, RunThreads&);
+template void PrintCrossReference(HtmlListingPages&, const SymbolTable&, int, RunThreads&);
 
 }  // namespace quillmark

@@ -101,9 +101,9 @@ TEST(RunStatisticsTest, OverflowReplacesTheStatisticsAndStopsTheReport) {
 /// A report on its own, as the driver runs it: the header is set, the report written, the
 /// last page closed. Returns everything written after the first page's header.
 struct Report {
-  Report(int page_length, int line_width)
+  Report(int page_length, int line_width, bool marks = false)
       : listing(LineLayout{true, line_width, 0}, page_length),
-        symbols(int64_t{1} << 30),
+        symbols(int64_t{1} << 30, marks),
         line_width_(line_width) {
     // From a string, not the literal: GCC 12 at -O3 warns falsely (-Wrestrict) on that here.
     listing.pages.current_header = std::string("X");
@@ -196,30 +196,68 @@ TEST(CrossReferenceTest, StartsOnANewPageAfterThePaddedListing) {
 
 // Formatted in pieces side by side, the report is the one of a single thread: each piece
 // starts on the page and line where the one before ends, whatever the page length (none
-// or negative included), the width and the lines of numbers each name takes.
+// or negative included), the width and the lines of numbers each name takes, with marks
+// and the names never used too.
 TEST(CrossReferenceTest, PiecesOnManyThreadsGiveTheSameReport) {
   struct Shape {
     int page_length;
     int line_width;
   } shapes[] = {{60, 116}, {7, 30}, {1, 200}, {0, 80}, {-3, 40}};
   for (const Shape& shape : shapes) {
+    const bool marks = shape.page_length % 2 != 0;
     SCOPED_TRACE(testing::Message() << shape.page_length << " lines, " << shape.line_width);
     std::string report_of[2];
     for (int threads : {1, 4}) {
-      Report report(shape.page_length, shape.line_width);
+      Report report(shape.page_length, shape.line_width, marks);
       report.listing.lines.ListLine(1, "listed before");
       uint32_t seed = 7;
       for (int name = 0; name < 6000; ++name) {
         seed = seed * 1103515245 + 12345;
         // Mostly a few references, now and then many: pieces end at every kind of seam.
         int count = 1 + static_cast<int>((seed >> 16) % 97) * ((seed >> 8) % 7 == 0 ? 9 : 1);
-        report.Enter(std::string("N").append(std::to_string(name)), 1 + name % 50, count);
+        std::string text = std::string("N").append(std::to_string(name));
+        for (int line = 1 + name % 50; line < 1 + name % 50 + count; ++line) {
+          // Some names declared where they first occur; those met once are never used.
+          bool declared = marks && line == 1 + name % 50 && name % 3 == 0;
+          report.symbols.Add(text, HashName(text), static_cast<uint32_t>(line), declared);
+        }
       }
       report_of[threads == 1 ? 0 : 1] = report.Print(threads);
     }
     EXPECT_GT(report_of[0].size(), 4000000u);
     EXPECT_TRUE(report_of[0] == report_of[1]);
   }
+}
+
+TEST(CrossReferenceTest, MarksStandRightBeforeTheDigitsAndTheUnusedNamesFollow) {
+  Report report(20, 40, true);  // 4 numbers a line
+  auto add = [&](std::string_view name, uint32_t line, bool declared) {
+    report.symbols.Add(name, HashName(name), line, declared);
+  };
+  for (uint32_t line = 1; line <= 5; ++line) add("LOOPED", line, false);
+  add("TOTAL", 3, true);
+  add("TOTAL", 5, false);
+  add("TOTAL", 12, false);
+  add("FORWARDED", 2, true);
+  add("FORWARDED", 9, true);
+  add("UNUSED", 7, true);
+  EXPECT_EQ(
+      report.Print(),
+      report.Header() +
+          Lines({"FORWARDED", "      *2      *9", "LOOPED", Fields({1, 2, 3, 4}), Fields({5}),
+                 "TOTAL", "      *3       5      12", "UNUSED", "      *7", "",
+                 // The names in one column, each with the first line declaring it.
+                 "Names declared and never used:", "FORWARDED       2", "UNUSED          7"}) +
+          Lines({"", "", "", "", "", "", ""}) + report.Footer(1));
+}
+
+TEST(CrossReferenceTest, AnEmptyListOfUnusedNamesSaysSo) {
+  Report report(6, 40, true);
+  report.symbols.Add("USED", HashName("USED"), 4, false);
+  EXPECT_EQ(report.Print(),
+            report.Header() +
+                Lines({"USED", Fields({4}), "", "Names declared and never used: none", "", ""}) +
+                report.Footer(1));
 }
 
 }  // namespace

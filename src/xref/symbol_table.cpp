@@ -43,15 +43,15 @@ uint32_t ReadLink(const uint8_t* block) {
 
 }  // namespace
 
-SymbolTable::SymbolTable(int64_t budget)
-    : budget_(budget), slots_(1024, 0), slot_mask_(slots_.size() - 1) {}
+SymbolTable::SymbolTable(int64_t budget, bool marks)
+    : budget_(budget), marks_(marks), slots_(1024, 0), slot_mask_(slots_.size() - 1) {}
 
 void SymbolTable::AddReserved(std::string_view word) {
   Flush();
   EnterHashed(word, HashName(word), true, 0);
 }
 
-void SymbolTable::AddEscaped(std::string_view name, uint32_t hash, uint32_t line) {
+void SymbolTable::AddEscaped(std::string_view name, uint32_t hash, uint32_t line, bool declared) {
   // Rare: entered at once, after the names waiting, so that the order of entry holds.
   Pending* room = std::exchange(room_, nullptr);
   std::string_view kept = name;
@@ -64,16 +64,20 @@ void SymbolTable::AddEscaped(std::string_view name, uint32_t hash, uint32_t line
   uint32_t id = Find(kept, hash, slot);
   if (id != 0 && NodeAt(id).reserved) {
     Node& node = NodeAt(id);
-    if (!node.listed) ListReserved(id);
-    if (node.last_line != line) AppendLine(node, line);
+    if ((node.flags & kListedFlag) == 0) ListReserved(id);
+    if (marks_) {
+      EnterMarked(node, line, declared);
+    } else if (node.last_line != line) {
+      AppendLine(node, line);
+    }
     return;
   }
-  EnterHashed(kept, hash, false, line);
+  EnterHashed(kept, hash, false, line, 0, declared);
 }
 
 void SymbolTable::ListReserved(uint32_t id) {
   Node& node = NodeAt(id);
-  node.listed = true;
+  node.flags |= kListedFlag;
   // Counted from now on as an identifier is from its start.
   node.counted_class = 0;
   node.counted_left = static_cast<uint8_t>(DataCapacity(0));
@@ -181,14 +185,41 @@ void SymbolTable::AppendLine(Node& node, uint32_t line) {
   AppendByte(node, static_cast<uint8_t>(delta));
 }
 
+void SymbolTable::AppendMarkedLine(Node& node, uint32_t line, bool declared) {
+  // As AppendLine, but the last byte keeps a bit for the mark: it holds six bits of the
+  // distance, so that the mark of the newest reference is always in its last byte.
+  uint32_t delta = line - node.last_line;
+  node.last_line = line;
+  while (delta >= 0x40) {
+    AppendByte(node, static_cast<uint8_t>(delta | 0x80));
+    delta >>= 7;
+  }
+  AppendByte(node, static_cast<uint8_t>(delta | (declared ? kMarkBit : 0)));
+}
+
+void SymbolTable::EnterMarked(Node& node, uint32_t line, bool declared) {
+  if (!declared) node.flags |= kUsedFlag;
+  if (node.last_line != line) {
+    AppendMarkedLine(node, line, declared);
+  } else if (declared) {
+    // The newest byte is always the last of the newest reference, and still in the entry.
+    node.recent[node.recent_used - 1] |= kMarkBit;
+  }
+}
+
 void SymbolTable::EnterHashed(std::string_view name, uint32_t hash, bool reserved, uint32_t line,
-                              uint32_t hint) {
+                              uint32_t hint, bool declared) {
   size_t slot = 0;
   // Names are unique in the table, so an entry that holds the name is the one.
   uint32_t id = hint != 0 && Holds(hint, name) ? hint : Find(name, hash, slot);
   if (id != 0) {
     Node& node = NodeAt(id);
-    if (node.reserved || node.last_line == line) return;
+    if (node.reserved) return;
+    if (marks_) {
+      EnterMarked(node, line, declared);
+      return;
+    }
+    if (node.last_line == line) return;
     AppendLine(node, line);
     return;
   }
@@ -204,7 +235,11 @@ void SymbolTable::EnterHashed(std::string_view name, uint32_t hash, bool reserve
     node.counted_class = 0;
     node.counted_left = static_cast<uint8_t>(DataCapacity(0));
     bytes_used_ += kBlockSizes[0];
-    AppendLine(node, line);
+    if (marks_) {
+      EnterMarked(node, line, declared);
+    } else {
+      AppendLine(node, line);
+    }
     identifiers_.push_back(id);
   }
   slots_[slot] = static_cast<uint64_t>(hash) << 32 | id;

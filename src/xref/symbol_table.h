@@ -25,8 +25,9 @@ class SymbolTable {
   /// The highest line number recorded: lines are kept in 32 bits.
   static constexpr int64_t kLastLine = UINT32_MAX;
 
-  /// `budget`: the bytes that nodes, names and references may take in all.
-  explicit SymbolTable(int64_t budget);
+  /// `budget`: the bytes that nodes, names and references may take in all. `marks`: each
+  /// reference also tells whether the name is declared on its line (Add with `declared`).
+  explicit SymbolTable(int64_t budget, bool marks = false);
 
   /// Enters a reserved word of the dialect: flagged, it records no lines and is not listed.
   void AddReserved(std::string_view word);
@@ -37,10 +38,12 @@ class SymbolTable {
   /// `hash`) occurs on `line`. Lines arrive in increasing order; a line already recorded last
   /// is not recorded again. Identifiers are entered a few calls later, in the order added, so
   /// that the memory of their lookups can be fetched meanwhile; Flush enters the rest.
-  void Add(std::string_view name, uint32_t hash, uint32_t line);
+  /// `declared`, in a table with marks: the occurrence declares the name; a line recorded
+  /// once is marked when any of its occurrences declares it.
+  void Add(std::string_view name, uint32_t hash, uint32_t line, bool declared = false);
   /// Add for a name written "&NAME": recorded also when it is a reserved word, which is then
   /// listed with the lines where it is so written (and only those).
-  void AddEscaped(std::string_view name, uint32_t hash, uint32_t line);
+  void AddEscaped(std::string_view name, uint32_t hash, uint32_t line, bool declared = false);
   /// Add for any name: cut to kNameCapacity characters and hashed here.
   void Add(std::string_view name, uint32_t line) {
     if (name.size() > kNameCapacity) name = name.substr(0, kNameCapacity);
@@ -54,6 +57,10 @@ class SymbolTable {
   bool Overflowed() const { return Free() <= kReserve; }
 
   int64_t IdentifierCount() const { return static_cast<int64_t>(identifiers_.size()); }
+  /// Whether the references tell the lines where a name is declared.
+  bool Marks() const { return marks_; }
+  /// With marks: whether the identifier occurs anywhere but where it is declared.
+  bool Used(uint32_t id) const { return (NodeAt(id).flags & kUsedFlag) != 0; }
   /// The bytes that nodes, names and references take now.
   int64_t BytesUsed() const { return bytes_used_; }
   /// What is left of the budget.
@@ -79,7 +86,26 @@ class SymbolTable {
   /// Walks the lines of one identifier in increasing order.
   class LineCursor {
    public:
-    /// Gives the next line; false after the last.
+    /// Gives the next line and whether the name is declared on it (a table with marks).
+    bool Next(uint32_t& line, bool& declared) {
+      // The last byte of a reference holds six bits of its distance and the mark.
+      uint32_t delta = 0;
+      int shift = 0;
+      uint8_t byte;
+      for (;;) {
+        if (at_ == end_ && !NextBlock()) return false;
+        byte = *at_++;
+        if ((byte & 0x80) == 0) break;
+        delta |= static_cast<uint32_t>(byte & 0x7F) << shift;
+        shift += 7;
+      }
+      delta |= static_cast<uint32_t>(byte & 0x3F) << shift;
+      declared = (byte & kMarkBit) != 0;
+      line_ += delta;
+      line = line_;
+      return true;
+    }
+    /// Gives the next line; false after the last. For a table without marks.
     bool Next(uint32_t& line) {
       uint32_t delta = 0;
       int shift = 0;
@@ -122,10 +148,18 @@ class SymbolTable {
   /// meanwhile. They wait only while the budget cannot run low before they are all entered:
   /// the scan then stops at exactly the same identifier as when each is entered at once.
   static constexpr size_t kPendingDepth = 32;
+  /// In a waiting identifier's length: the occurrence declares it.
+  static constexpr uint32_t kDeclaredBit = 1u << 31;
+  /// In the last byte of a reference of a table with marks: the name is declared on the line.
+  static constexpr uint8_t kMarkBit = 0x40;
+  /// In a node's flags: the name occurs where it is not declared.
+  static constexpr uint8_t kUsedFlag = 1;
+  /// In a node's flags: a reserved word that records the lines where it is written "&NAME".
+  static constexpr uint8_t kListedFlag = 2;
   struct Pending {
     uint32_t hash;
     uint32_t line;
-    uint32_t length;
+    uint32_t length;       // with kDeclaredBit when the occurrence declares the name
     uint32_t hint;         // from PrefetchEntry, or 0
     char name[kNameRoom];  // the last word is stored whole
   };
@@ -154,7 +188,7 @@ class SymbolTable {
   /// last line. `hint`: an entry that PrefetchEntry gave for the hash, or 0; used when it
   /// holds the name.
   void EnterHashed(std::string_view name, uint32_t hash, bool reserved, uint32_t line,
-                   uint32_t hint = 0);
+                   uint32_t hint = 0, bool declared = false);
   /// Makes a reserved word's entry an identifier's too, for its first "&NAME".
   void ListReserved(uint32_t id);
   void EnterPending(Pending& entry);
@@ -179,7 +213,7 @@ class SymbolTable {
     uint8_t counted_left;   // bytes left in the block being filled, as counted
     uint8_t counted_class;  // its size class
     uint8_t recent_used;
-    bool listed;  // a reserved word that records the lines where it is written "&NAME"
+    uint8_t flags;  // kUsedFlag, kListedFlag
     uint8_t recent[kRecentCapacity];
   };
   static_assert(sizeof(Node) == 32);
@@ -196,11 +230,16 @@ class SymbolTable {
   void Grow();
   void AppendByte(Node& node, uint8_t byte);
   void AppendLine(Node& node, uint32_t line);
+  /// AppendLine for a table with marks: the last byte of the reference carries the mark.
+  void AppendMarkedLine(Node& node, uint32_t line, bool declared);
+  /// Records an occurrence of an entered identifier on `line` in a table with marks.
+  void EnterMarked(Node& node, uint32_t line, bool declared);
   /// Moves the recent references of the entry to its blocks.
   void MoveRecent(Node& node);
   uint32_t NewBlock(uint32_t size_class);
 
   int64_t budget_;
+  bool marks_;
   int64_t bytes_used_ = 0;
   std::vector<uint32_t> identifiers_;  // entries of the identifiers, in order of entry
   std::vector<uint64_t> slots_;        // hash in the high half, entry offset in the low half
@@ -218,9 +257,10 @@ class SymbolTable {
 // The steps of every identifier are inlined into the scan: the calls cost more than the steps.
 
 [[gnu::always_inline]] inline void SymbolTable::EnterPending(Pending& entry) {
-  pending_cost_ -= MaxEntryCost(entry.length);
-  EnterHashed(std::string_view(entry.name, entry.length), entry.hash, false, entry.line,
-              entry.hint);
+  const uint32_t length = entry.length & ~kDeclaredBit;
+  pending_cost_ -= MaxEntryCost(length);
+  EnterHashed(std::string_view(entry.name, length), entry.hash, false, entry.line, entry.hint,
+              (entry.length & kDeclaredBit) != 0);
 }
 
 [[gnu::always_inline]] inline char* SymbolTable::NameRoom() {
@@ -234,7 +274,7 @@ class SymbolTable {
 }
 
 [[gnu::always_inline]] inline void SymbolTable::Add(std::string_view name, uint32_t hash,
-                                                    uint32_t line) {
+                                                    uint32_t line, bool declared) {
   Pending* room = std::exchange(room_, nullptr);
   if (room == nullptr || name.data() != room->name) {
     name = std::string_view(CopyToRoom(name), name.size());
@@ -242,12 +282,12 @@ class SymbolTable {
   }
   room->hash = hash;
   room->line = line;
-  room->length = static_cast<uint32_t>(name.size());
+  room->length = static_cast<uint32_t>(name.size()) | (declared ? kDeclaredBit : 0);
   int64_t cost = MaxEntryCost(name.size());
   if (Free() - pending_cost_ - cost <= kReserve) {
     // The budget may run low: enter everything now, so that Overflowed sees the true figure.
     Flush();
-    EnterHashed(name, hash, false, line);
+    EnterHashed(name, hash, false, line, 0, declared);
     return;
   }
   Prefetch(hash);

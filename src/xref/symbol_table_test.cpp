@@ -137,6 +137,63 @@ TEST(SymbolTableTest, LargeLineNumbersAndGapsSurviveTheCompactReferences) {
   EXPECT_EQ(LinesOf(table, "MANY"), many);
 }
 
+std::string Marked(uint32_t line, bool declared) {
+  std::string text = std::to_string(line);
+  if (declared) text.insert(0, 1, '*');
+  return text;
+}
+
+/// The lines of a name in a table with marks, a declaring line as "*line".
+std::vector<std::string> MarkedLinesOf(SymbolTable& table, std::string_view name) {
+  table.Flush();
+  std::vector<std::string> lines;
+  for (uint32_t id : table.SortedIdentifiers()) {
+    if (table.Name(id) != name) continue;
+    SymbolTable::LineCursor cursor = table.Lines(id);
+    uint32_t line;
+    bool declared;
+    while (cursor.Next(line, declared)) lines.push_back(Marked(line, declared));
+  }
+  return lines;
+}
+
+TEST(SymbolTableTest, MarksTellTheLinesWhereANameIsDeclared) {
+  SymbolTable table(kLargeBudget, true);
+  EXPECT_TRUE(table.Marks());
+  // A declaring occurrence marks its line, also after a using one on the same line; distances
+  // that fill the bits left beside the mark, and more, survive.
+  const std::vector<std::pair<uint32_t, bool>> occurrences = {
+      {3, true},   {5, false},   {5, true},   {9, false},    {9, false},     {72, true},
+      {73, false}, {137, false}, {200, true}, {16584, true}, {16585, false}, {4000000000u, true}};
+  for (const auto& [line, declared] : occurrences)
+    table.Add("TOTAL", HashName("TOTAL"), line, declared);
+  // Many references, so that the marks move from the entry to the blocks.
+  std::vector<std::string> many;
+  for (uint32_t line = 1; line < 3000; line += 1 + line % 90) {
+    table.Add("MANY", HashName("MANY"), line, line % 3 == 0);
+    many.push_back(Marked(line, line % 3 == 0));
+  }
+  EXPECT_EQ(MarkedLinesOf(table, "TOTAL"),
+            (std::vector<std::string>{"*3", "*5", "9", "*72", "73", "137", "*200", "*16584",
+                                      "16585", "*4000000000"}));
+  EXPECT_EQ(MarkedLinesOf(table, "MANY"), many);
+}
+
+TEST(SymbolTableTest, UsedTellsANameThatOccursOutsideItsDeclarations) {
+  SymbolTable table(kLargeBudget, true);
+  for (uint32_t line : {2u, 8u}) table.Add("FORWARDED", HashName("FORWARDED"), line, true);
+  table.Add("CALLED", HashName("CALLED"), 3, true);
+  table.Add("CALLED", HashName("CALLED"), 3, false);  // declared and used on one line
+  table.Add("NEVERDECLARED", HashName("NEVERDECLARED"), 4, false);
+  table.Flush();
+  std::vector<std::string> unused;
+  for (uint32_t id : table.SortedIdentifiers()) {
+    if (!table.Used(id)) unused.emplace_back(table.Name(id));
+  }
+  EXPECT_EQ(unused, std::vector<std::string>{"FORWARDED"});
+  EXPECT_EQ(MarkedLinesOf(table, "CALLED"), std::vector<std::string>{"*3"});
+}
+
 TEST(SymbolTableTest, NamesAreSignificantIn255Characters) {
   SymbolTable table(kLargeBudget);
   const std::string stem(254, 'N');
@@ -232,6 +289,18 @@ TEST(SymbolTableTest, OverflowedIsExactWhileNamesWait) {
     }
     waiting.Flush();
     EXPECT_EQ(waiting.BytesUsed(), at_once.BytesUsed()) << budget;
+  }
+  // Marks change the references' bytes, but never what Overflowed says while names wait.
+  for (int64_t budget = 1000; budget < 3000; budget += 37) {
+    SymbolTable waiting(budget, true);
+    SymbolTable at_once(budget, true);
+    for (uint32_t line = 1; line <= 200 && !at_once.Overflowed(); line += 1 + line % 70) {
+      std::string name = std::string("NAME") + std::to_string(line % 11);
+      waiting.Add(name, HashName(name), line, line % 2 == 0);
+      at_once.Add(name, HashName(name), line, line % 2 == 0);
+      at_once.Flush();
+      ASSERT_EQ(waiting.Overflowed(), at_once.Overflowed()) << budget << " " << line;
+    }
   }
 }
 

@@ -1,0 +1,565 @@
+#include "listing/html_form.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "listing/utf8_columns.h"
+
+namespace quillmark {
+namespace {
+
+// The sheet the pages print on: A4, 8 mm margins.
+constexpr double kSheetWidthMm = 210.0 - 16.0;
+constexpr double kSheetHeightMm = 297.0 - 16.0;
+constexpr double kLineHeight = 1.2;       // in font sizes
+constexpr double kCharacterWidth = 0.61;  // a monospaced character's advance, a bit over
+constexpr double kRoom = 0.95;            // what the pages may fill of the sheet
+
+constexpr std::string_view kStyle = R"(
+body { margin: 0; padding: 3em 1em 1em; background: #e4e4e4; color: #111; }
+nav { position: fixed; top: 0; left: 0; right: 0; padding: .5em 1em; background: #2f3a45;
+  color: #9aa; font: 14px/1.4 sans-serif; }
+nav a { color: #fff; }
+[id] { scroll-margin-top: 3em; }
+.page { background: #fff; width: max-content; margin: 0 auto 1.5em; padding: 1.2em 2em;
+  box-shadow: 0 1px 4px #999; }
+pre { margin: 0; font-family: "DejaVu Sans Mono", "Liberation Mono", monospace;
+  font-size: 13px; line-height: 1.2; }
+pre a { color: inherit; text-decoration: none; }
+pre a[href]:hover { text-decoration: underline; }
+:target { background: #fd6; }
+.hd, .ft, u { color: #888; text-decoration: none; }
+b { font-weight: normal; color: #6a6a9a; }
+i { color: #6f8f6f; }
+q { color: #9a5a2a; }
+q::before, q::after { content: none; }
+em { font-style: normal; color: #8a4a8a; }
+.d { font-weight: bold; color: #000; background: #eef4ff; }
+dfn, .t { font-style: normal; font-weight: bold; }
+.names { max-width: 60em; margin: 0 auto; font: 14px/1.5 sans-serif; }
+@media print {
+  body { padding: 0; background: none; }
+  nav, .names { display: none; }
+  .page { margin: 0; padding: 0; box-shadow: none; width: auto; overflow: hidden;
+    break-inside: avoid; }
+  .page + .page { break-before: page; }
+  .d { background: none; }
+  :target { background: none; }
+}
+)";
+
+/// Writes `text` at `to`; returns the end. The size is known where it is called, so the copy
+/// is made in place.
+template <size_t kSize>
+char* Append(char* to, const char (&text)[kSize]) {
+  std::memcpy(to, text, kSize - 1);
+  return to + kSize - 1;
+}
+
+char* Append(char* to, std::string_view text) {
+  // Names and numbers are short: two overlapping words at most, without a call.
+  const size_t size = text.size();
+  const char* from = text.data();
+  if (size >= 8 && size <= 16) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + size - 8, from + size - 8, 8);
+  } else if (size >= 4 && size < 8) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + size - 4, from + size - 4, 4);
+  } else if (size < 4) {
+    for (size_t i = 0; i < size; ++i) to[i] = from[i];
+  } else {
+    std::memcpy(to, from, size);
+  }
+  return to + size;
+}
+
+/// Writes the decimal digits of `value` at `to`; returns the end.
+char* AppendDigits(char* to, uint64_t value) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char digits[20];
+  char* end = digits + sizeof digits;
+  char* at = end;
+  for (; value >= 100; value /= 100) {
+    at -= 2;
+    std::memcpy(at, kPairs + 2 * (value % 100), 2);
+  }
+  if (value >= 10) {
+    at -= 2;
+    std::memcpy(at, kPairs + 2 * value, 2);
+  } else {
+    *--at = static_cast<char>('0' + value);
+  }
+  return Append(to, std::string_view(at, static_cast<size_t>(end - at)));
+}
+
+/// The id of a page.
+void WritePageId(OutputFile& out, int64_t page) {
+  out.Write("p.");
+  out.Number(page);
+}
+
+}  // namespace
+
+void HtmlForm::BeginDocument(std::string_view title) {
+  out_.Write(
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width\">\n<title>");
+  AnyText(title.empty() ? std::string_view("Listing") : title);
+  out_.Write("</title>\n<style>");
+  out_.Write(kStyle);
+  // Each page on a sheet of its own: the font is as large as the page's lines and columns
+  // let it be.
+  const double lines = std::max(size_.page_length, 1) + 6;
+  const double columns = std::max(size_.line_width + std::max(size_.left_margin, 0), 20);
+  const double font_mm = kRoom * std::min(kSheetHeightMm / (kLineHeight * lines),
+                                          kSheetWidthMm / (kCharacterWidth * columns));
+  char print[160];
+  int length = std::snprintf(print, sizeof print,
+                             "@page { size: 210mm 297mm; margin: 8mm; }\n"
+                             "@media print { pre { font-size: %.3fmm; } }\n",
+                             font_mm);
+  out_.Write(std::string_view(print, static_cast<size_t>(length)));
+  if (size_.left_margin > 0) {
+    // The printer's left margin, before every line.
+    length = std::snprintf(print, sizeof print, "pre { padding-left: %dch; }\n", size_.left_margin);
+    out_.Write(std::string_view(print, static_cast<size_t>(length)));
+  }
+  out_.Write("</style>\n</head>\n<body>\n");
+}
+
+void HtmlForm::EndDocument() {
+  if (page_open_) {
+    CloseMark();
+    out_.Write("</pre></div>\n");
+    page_open_ = false;
+  }
+  if (pages_ == 0) {
+    out_.Write(
+        "<p class=\"names\">Neither the listing nor the cross-reference nor the map of files "
+        "was asked for.</p>\n");
+  }
+  out_.Write("<nav>");
+  if (targets_.lines && pages_ > 0) out_.Write("<a href=\"#p.1\">Listing</a> ");
+  auto section = [&](Section which, std::string_view label) {
+    int64_t page = section_pages_[static_cast<size_t>(which)];
+    if (page == 0) return;
+    out_.Write("<a href=\"#");
+    WritePageId(out_, page);
+    out_.Write("\">");
+    out_.Write(label);
+    out_.Write("</a> ");
+  };
+  section(Section::kCrossReference, "Cross reference");
+  if (section_pages_[static_cast<size_t>(Section::kCrossReference)] != 0) {
+    // The letter index: each letter that begins a name leads to its first entry.
+    for (size_t i = 0; i < letters_.size(); ++i) {
+      const char letter = i < 26 ? static_cast<char>('A' + i) : '_';
+      if (letters_[i].empty()) {
+        out_.Put(letter);
+      } else {
+        out_.Write("<a href=\"#");
+        WriteNameId(out_, letters_[i]);
+        out_.Write("\">");
+        out_.Put(letter);
+        out_.Write("</a>");
+      }
+      out_.Put(' ');
+    }
+  }
+  if (unused_written_) out_.Write("<a href=\"#s.unused\">Never used</a> ");
+  section(Section::kFileMap, "Files");
+  if (names_written_) out_.Write("<a href=\"#s.names\">Names</a> ");
+  out_.Write("Quillmark</nav>\n</body>\n</html>\n");
+}
+
+void HtmlForm::OpenPage() {
+  if (page_open_) return;
+  page_open_ = true;
+  ++pages_;
+  if (section_pending_) {
+    section_pages_[static_cast<size_t>(pending_section_)] = pages_;
+    section_pending_ = false;
+  }
+  out_.Write("<div class=\"page\" id=\"");
+  WritePageId(out_, pages_);
+  // The line break right after <pre> is dropped by the parser; the lines begin after it.
+  out_.Write("\"><pre>\n");
+}
+
+void HtmlForm::AnyText(std::string_view text) {
+  WriteHtmlText(out_, text,
+                IsAscii(text) || IsValidUtf8(text) ? TextEncoding::kUtf8 : TextEncoding::kCp437);
+}
+
+void HtmlForm::Text(std::string_view text) {
+  OpenPage();
+  AnyText(text);
+}
+
+void HtmlForm::Spaces(int64_t count) {
+  if (count <= 0) return;
+  OpenPage();
+  out_.Spaces(count);
+}
+
+void HtmlForm::Number(int64_t value, int width) {
+  OpenPage();
+  out_.Number(value, width);
+}
+
+void HtmlForm::EndLine() {
+  OpenPage();
+  // A mark never spans a line end: a wrapped piece is marked again after the break.
+  CloseMark();
+  out_.Put('\n');
+}
+
+void HtmlForm::BeginSection(Section section) {
+  section_pending_ = true;
+  pending_section_ = section;
+}
+
+void HtmlForm::SectionTitle(Section section, std::string_view text) {
+  OpenPage();
+  if (section == Section::kUnused) {
+    unused_written_ = true;
+    out_.Write("<span class=\"t\" id=\"s.unused\">");
+  } else {
+    out_.Write("<span class=\"t\">");
+  }
+  AnyText(text);
+  out_.Write("</span>");
+}
+
+void HtmlForm::Header(int64_t, std::string_view title, int64_t gap, std::string_view date) {
+  OpenPage();
+  out_.Write("<span class=\"hd\">");
+  AnyText(title);
+  out_.Spaces(gap);
+  out_.Write("Printed: ");
+  AnyText(date);
+  out_.Write("</span>\n\n\n");
+}
+
+void HtmlForm::Footer(int64_t, int64_t gap, std::string_view text) {
+  OpenPage();
+  CloseMark();
+  out_.Write("\n\n<span class=\"ft\">");
+  out_.Spaces(gap);
+  AnyText(text);
+  out_.Write("</span>\n</pre></div>\n");
+  page_open_ = false;
+}
+
+void HtmlForm::BeginLine(int64_t number, bool field, std::string_view text,
+                         const LineMarks& marks) {
+  OpenPage();
+  line_ = text;
+  // Most lines need nothing escaped: their pieces are written as they are.
+  plain_ = IsPlainHtml(text);
+  ascii_ = plain_ || IsAscii(text);
+  encoding_ = ascii_ || IsValidUtf8(text) ? TextEncoding::kUtf8 : TextEncoding::kCp437;
+  marks_ = marks;
+  mark_ = 0;
+  written_ = 0;
+  if (number == 0) {
+    if (field) out_.Write("<u>---- </u>");
+    return;
+  }
+  // The line's anchor, on its number field or on an empty element where it has none.
+  char* start = out_.Room(64);
+  char* at = Append(start, "<u id=");
+  char* digits = at;
+  at = AppendDigits(at, static_cast<uint64_t>(number));
+  const auto length = at - digits;
+  *at++ = '>';
+  if (field) {
+    for (auto pad = length; pad < 4; ++pad) *at++ = ' ';
+    std::memmove(at, digits, static_cast<size_t>(length));
+    at += length;
+    *at++ = ' ';
+  }
+  at = Append(at, "</u>");
+  out_.Commit(static_cast<size_t>(at - start));
+}
+
+char* HtmlForm::OpenTag(char* to, const TextMark& mark) {
+  const bool name_link = targets_.entries && mark.link_length > 0;
+  // A file link's `link` is the file's number, not a place among the names.
+  const std::string_view name =
+      mark.link_length > 0 ? marks_.names.substr(mark.link, mark.link_length) : std::string_view();
+  // The bytes of a word or a number need no escaping in a line of ASCII.
+  raw_ = ascii_;
+  switch (mark.style) {
+    case MarkStyle::kName:
+      if (!name_link) {
+        close_ = {};
+        return to;
+      }
+      close_ = "</a>";
+      return Append(Append(Append(to, "<a href=#"), name), ">");
+    case MarkStyle::kDeclaration:
+      if (!name_link) {
+        close_ = "</span>";
+        return Append(to, "<span class=d>");
+      }
+      close_ = "</a>";
+      return Append(Append(Append(to, "<a class=d href=#"), name), ">");
+    case MarkStyle::kReserved:
+      close_ = "</b>";
+      return Append(to, "<b>");
+    case MarkStyle::kComment:
+      raw_ = false;
+      close_ = "</i>";
+      return Append(to, "<i>");
+    case MarkStyle::kString:
+      raw_ = false;
+      close_ = "</q>";
+      return Append(to, "<q>");
+    case MarkStyle::kNumber:
+      close_ = "</em>";
+      return Append(to, "<em>");
+    case MarkStyle::kFileLink:
+      raw_ = false;
+      if (!targets_.files) {
+        close_ = {};
+        return to;
+      }
+      close_ = "</a>";
+      return Append(AppendDigits(Append(to, "<a href=#f."), mark.link), ">");
+  }
+  return to;
+}
+
+void HtmlForm::OpenMark(const TextMark& mark) {
+  mark_open_ = true;
+  if (!ascii_ && mark.link_length > 0 && targets_.entries &&
+      (mark.style == MarkStyle::kName || mark.style == MarkStyle::kDeclaration)) {
+    // A name that is no ASCII goes into its link's fragment escaped.
+    raw_ = false;
+    out_.Write(mark.style == MarkStyle::kName ? "<a href=#" : "<a class=d href=#");
+    WriteNameId(out_, marks_.names.substr(mark.link, mark.link_length));
+    out_.Put('>');
+    close_ = "</a>";
+    return;
+  }
+  char* start = out_.Room(kTagRoom + mark.link_length);
+  out_.Commit(static_cast<size_t>(OpenTag(start, mark) - start));
+}
+
+void HtmlForm::CloseMark() {
+  if (!mark_open_) return;
+  out_.Write(close_);
+  mark_open_ = false;
+  raw_ = false;
+}
+
+void HtmlForm::Source(size_t begin, size_t end) {
+  if (ascii_ && !mark_open_ && SourceInPlace(begin, end)) return;
+  if (plain_) {
+    SourcePlain(begin, end);
+    return;
+  }
+  if (encoding_ == TextEncoding::kUtf8) {
+    // A character that a break cut (one column a byte) is written whole before the break.
+    begin = std::max(begin, written_);
+    while (end < line_.size() && (static_cast<unsigned char>(line_[end]) & 0xC0) == 0x80) ++end;
+    if (begin >= end) return;
+    written_ = end;
+  }
+  const std::span<const TextMark> marks = marks_.marks;
+  size_t at = begin;
+  while (at < end) {
+    while (mark_ < marks.size() && marks[mark_].end <= at) {
+      CloseMark();
+      ++mark_;
+    }
+    size_t stop = end;
+    if (mark_ < marks.size()) {
+      const TextMark& mark = marks[mark_];
+      if (mark.begin <= at) {
+        if (!mark_open_) OpenMark(mark);
+        stop = std::min<size_t>(end, mark.end);
+      } else {
+        stop = std::min<size_t>(end, mark.begin);
+      }
+    }
+    const std::string_view piece(line_.data() + at, stop - at);
+    if (mark_open_ && raw_) {
+      out_.Write(piece);
+    } else {
+      WriteHtmlText(out_, piece, encoding_);
+    }
+    at = stop;
+  }
+  // A mark that ends here ends before the blanks of a tab that may follow.
+  if (mark_open_ && mark_ < marks.size() && marks[mark_].end <= at) {
+    CloseMark();
+    ++mark_;
+  }
+}
+
+void HtmlForm::SourcePlain(size_t begin, size_t end) {
+  // Source for a line of ASCII that needs no escaping: each piece as it is.
+  const std::span<const TextMark> marks = marks_.marks;
+  size_t at = begin;
+  while (at < end) {
+    while (mark_ < marks.size() && marks[mark_].end <= at) {
+      CloseMark();
+      ++mark_;
+    }
+    size_t stop = end;
+    if (mark_ < marks.size()) {
+      const TextMark& mark = marks[mark_];
+      const size_t room = kTagRoom + mark.link_length + (mark.end - mark.begin);
+      if (mark.begin == at && !mark_open_ && mark.end <= end && room <= OutputFile::kMaxRoom) {
+        // A whole mark, the common case: its tags and its text in one piece.
+        char* start = out_.Room(room);
+        char* to = OpenTag(start, mark);
+        to = Append(to, std::string_view(line_.data() + at, mark.end - at));
+        to = Append(to, close_);
+        out_.Commit(static_cast<size_t>(to - start));
+        at = mark.end;
+        ++mark_;
+        continue;
+      }
+      if (mark.begin <= at) {
+        if (!mark_open_) OpenMark(mark);
+        stop = std::min<size_t>(end, mark.end);
+      } else {
+        stop = std::min<size_t>(end, mark.begin);
+      }
+    }
+    out_.Write(std::string_view(line_.data() + at, stop - at));
+    at = stop;
+  }
+  if (mark_open_ && mark_ < marks.size() && marks[mark_].end <= at) {
+    CloseMark();
+    ++mark_;
+  }
+}
+
+bool HtmlForm::SourceInPlace(size_t begin, size_t end) {
+  // The common case, a line of ASCII whose marks the piece holds whole: the piece, with their
+  // tags, built in one room of the listing file.
+  const std::span<const TextMark> marks = marks_.marks;
+  const size_t per_byte = plain_ ? 1 : kMostPerAsciiByte;
+  size_t room = (end - begin) * per_byte;
+  size_t last = mark_;
+  for (; last < marks.size() && marks[last].begin < end; ++last) {
+    if (marks[last].end > end || marks[last].begin < begin) return false;
+    room += kTagRoom + marks[last].link_length;
+  }
+  if (room > OutputFile::kMaxRoom) return false;
+  char* start = out_.Room(room);
+  char* to = start;
+  auto text = [&](size_t from, size_t until, bool raw) {
+    const std::string_view piece(line_.data() + from, until - from);
+    return plain_ || raw ? Append(to, piece) : AppendHtmlAscii(to, piece);
+  };
+  size_t at = begin;
+  for (; mark_ < last; ++mark_) {
+    const TextMark& mark = marks[mark_];
+    to = text(at, mark.begin, false);
+    to = OpenTag(to, mark);
+    to = text(mark.begin, mark.end, raw_);
+    to = Append(to, close_);
+    at = mark.end;
+  }
+  to = text(at, end, false);
+  out_.Commit(static_cast<size_t>(to - start));
+  raw_ = false;
+  return true;
+}
+
+void HtmlForm::EntryName(std::string_view name) {
+  OpenPage();
+  out_.Write("<dfn id=");
+  WriteNameId(out_, name);
+  out_.Put('>');
+  AnyText(name);
+  out_.Write("</dfn>");
+  const auto first = name.empty() ? 0 : static_cast<unsigned char>(name[0]);
+  size_t letter = first >= 'A' && first <= 'Z' ? first - 'A' : first == '_' ? 26 : letters_.size();
+  if (letter < letters_.size() && letters_[letter].empty()) letters_[letter] = name;
+}
+
+void HtmlForm::LineField(uint32_t line, bool declared) {
+  OpenPage();
+  char digits[24];
+  char* digits_end = AppendDigits(digits, line);
+  const std::string_view number(digits, static_cast<size_t>(digits_end - digits));
+  char* start = out_.Room(64);
+  char* at = start;
+  // The field's blanks: eight written, as many kept as the number leaves.
+  std::memcpy(at, "        ", 8);
+  const size_t used = number.size() + (declared ? 1 : 0);
+  if (used < 8) at += 8 - used;
+  if (targets_.lines) {
+    at = declared ? Append(at, "<a class=d href=#") : Append(at, "<a href=#");
+    at = Append(at, number);
+    at = declared ? Append(at, ">*") : Append(at, ">");
+    at = Append(at, number);
+    at = Append(at, "</a>");
+  } else if (declared) {
+    at = Append(at, "<span class=d>*");
+    at = Append(at, number);
+    at = Append(at, "</span>");
+  } else {
+    at = Append(at, number);
+  }
+  out_.Commit(static_cast<size_t>(at - start));
+}
+
+void HtmlForm::NameReference(std::string_view name) {
+  OpenPage();
+  if (!targets_.entries) {
+    AnyText(name);
+    return;
+  }
+  out_.Write("<a href=#");
+  WriteNameId(out_, name);
+  out_.Put('>');
+  AnyText(name);
+  out_.Write("</a>");
+}
+
+void HtmlForm::MapFileName(size_t index, std::string_view name, int64_t first_line) {
+  OpenPage();
+  out_.Write("<a id=f.");
+  out_.Number(static_cast<int64_t>(index));
+  if (targets_.lines && first_line > 0) {
+    out_.Write(" href=#");
+    out_.Number(first_line);
+  }
+  out_.Put('>');
+  AnyText(name);
+  out_.Write("</a>");
+}
+
+void HtmlForm::NameTargets(const std::vector<std::string_view>& names) {
+  if (page_open_) {
+    CloseMark();
+    out_.Write("</pre></div>\n");
+    page_open_ = false;
+  }
+  names_written_ = true;
+  out_.Write(
+      "<section class=\"names\" id=\"s.names\">\n<p>Symbol Table Overflow: the cross-reference "
+      "is not written. The names read before the table ran full:</p>\n<p>");
+  for (std::string_view name : names) {
+    out_.Write("<a id=\"");
+    WriteNameId(out_, name);
+    out_.Write("\">");
+    AnyText(name);
+    out_.Write("</a>\n");
+  }
+  out_.Write("</p>\n</section>\n");
+}
+
+}  // namespace quillmark

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "listing/html_text.h"
+#include "listing/listing_form.h"
+#include "platform/output_file.h"
+
+namespace quillmark {
+
+/// What the HTML document holds for its links to lead to; a link is written only where its
+/// target is.
+struct HtmlTargets {
+  bool lines = false;    ///< the source is listed: each numbered line has an anchor
+  bool entries = false;  ///< the cross-reference is written: each name has an anchor
+  bool files = false;    ///< the map of files is written: each file has an anchor
+};
+
+/// The pages' geometry, so that each page prints on a sheet of its own.
+struct HtmlPageSize {
+  int page_length = 60;
+  int line_width = 116;
+  int left_margin = 12;
+};
+
+/// The HTML form of the listing: one document with the same pages as the print form, each
+/// a block of preformatted lines with its header and footer, a sheet of its own in print.
+/// Identifiers link to their entries, line numbers to their lines, file names to their
+/// lines and include lines to the map of files; reserved words, comments, strings and
+/// numbers have quiet styles, declarations stand out. Text is escaped; a line that is not
+/// valid UTF-8 shows its bytes from 128 up as the characters of code page 437.
+class HtmlForm {
+ public:
+  HtmlForm(OutputFile& out, HtmlTargets targets, HtmlPageSize size)
+      : out_(out), targets_(targets), size_(size) {}
+
+  OutputFile& Out() { return out_; }
+
+  /// The document's head, with its style sheet, and the start of its body.
+  void BeginDocument(std::string_view title);
+  /// Closes the last page and writes the index of links and the document's end.
+  void EndDocument();
+
+  void Text(std::string_view text);
+  void Spaces(int64_t count);
+  void Number(int64_t value, int width);
+  void EndLine();
+  void BeginSection(Section section);
+  /// A title that the index leads to: the list of unused names.
+  void SectionTitle(Section section, std::string_view text);
+  void Header(int64_t page, std::string_view title, int64_t gap, std::string_view date);
+  void Footer(int64_t page, int64_t gap, std::string_view text);
+
+  void BeginLine(int64_t number, bool field, std::string_view text, const LineMarks& marks);
+  void Source(size_t begin, size_t end);
+
+  void EntryName(std::string_view name);
+  void LineField(uint32_t line, bool declared);
+  void NameReference(std::string_view name);
+  void MapFileName(size_t index, std::string_view name, int64_t first_line);
+
+  /// Where the cross-reference is not written (the symbol table ran full), every name the
+  /// listing links to, so that each link has its target. Not printed.
+  void NameTargets(const std::vector<std::string_view>& names);
+
+ private:
+  void OpenPage();
+  void OpenMark(const TextMark& mark);
+  /// Writes the tag that opens `mark` at `to`, keeps the one that closes it; returns the end.
+  char* OpenTag(char* to, const TextMark& mark);
+  /// The most that a mark's tags take, beside its link's name.
+  static constexpr size_t kTagRoom = 48;
+  /// Source for a line whose bytes need no escaping.
+  void SourcePlain(size_t begin, size_t end);
+  /// Source for a line of ASCII in one room of the listing file, when the piece holds its
+  /// marks whole; false when it does not.
+  bool SourceInPlace(size_t begin, size_t end);
+  void CloseMark();
+  /// Text that may not be UTF-8: shown in code page 437 then.
+  void AnyText(std::string_view text);
+
+  OutputFile& out_;
+  HtmlTargets targets_;
+  HtmlPageSize size_;
+  bool page_open_ = false;
+  int64_t pages_ = 0;
+  // The listed line being written.
+  std::string_view line_;
+  TextEncoding encoding_ = TextEncoding::kUtf8;
+  bool ascii_ = true;
+  bool plain_ = true;  // the line needs nothing escaped
+  LineMarks marks_;
+  size_t mark_ = 0;         // the first mark that does not end before what is written
+  size_t written_ = 0;      // the bytes of the line written, in a UTF-8 line
+  std::string_view close_;  // what ends the open mark; empty when none is open
+  bool mark_open_ = false;
+  bool raw_ = false;  // the open mark's bytes need no escaping
+  // What the index leads to.
+  bool section_pending_ = false;
+  Section pending_section_ = Section::kCrossReference;
+  std::array<int64_t, 3> section_pages_{};  // 0: not written
+  bool unused_written_ = false;
+  bool names_written_ = false;
+  std::array<std::string, 27> letters_;  // the first name of each letter A to Z and "_"
+};
+
+}  // namespace quillmark

@@ -1,0 +1,167 @@
+#include "listing/html_form.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/test_doubles.h"
+
+namespace quillmark {
+namespace {
+
+/// A form writing to a string, and the text written since the last look.
+struct FormRun {
+  explicit FormRun(HtmlTargets targets = {true, true, true}) : form(output.file, targets, {}) {}
+  std::string Take() {
+    std::string text = output.Text().substr(seen);
+    seen = output.Text().size();
+    return text;
+  }
+  StringOutput output;
+  HtmlForm form;
+  size_t seen = 0;
+};
+
+TEST(HtmlFormTest, PagesAreBlocksOfLinesWithHeaderAndFooter) {
+  FormRun run;
+  run.form.Header(1, "Main file: a.pas", 3, "DATE");
+  run.form.Text("x");
+  run.form.EndLine();
+  run.form.Footer(1, 2, "PAGE 1");
+  run.form.Text("after");
+  EXPECT_EQ(run.Take(),
+            "<div class=\"page\" id=\"p.1\"><pre>\n"
+            "<span class=\"hd\">Main file: a.pas   Printed: DATE</span>\n\n\n"
+            "x\n\n\n<span class=\"ft\">  PAGE 1</span>\n</pre></div>\n"
+            // Text after a footer opens the next page.
+            "<div class=\"page\" id=\"p.2\"><pre>\nafter");
+}
+
+TEST(HtmlFormTest, MarksAreClosedAtABreakAndOpenedAgainAfterIt) {
+  FormRun run;
+  run.form.Text("");
+  run.Take();
+  const std::string line = "if Total<0 then {done}";
+  const std::string names = "TOTAL";
+  const TextMark marks[] = {{0, 2, MarkStyle::kReserved},
+                            {3, 8, MarkStyle::kName, 0, 5},
+                            {9, 10, MarkStyle::kNumber},
+                            {11, 15, MarkStyle::kReserved},
+                            {16, 22, MarkStyle::kComment}};
+  run.form.BeginLine(12, true, line, LineMarks{marks, names});
+  run.form.Source(0, 6);  // a break inside the identifier
+  run.form.EndLine();
+  run.form.Spaces(5);
+  run.form.Source(6, 22);
+  run.form.EndLine();
+  EXPECT_EQ(run.Take(),
+            "<u id=12>  12 </u><b>if</b> <a href=#TOTAL>Tot</a>\n"
+            "     <a href=#TOTAL>al</a>&lt;<em>0</em> <b>then</b> <i>{done}</i>\n");
+}
+
+TEST(HtmlFormTest, LinksOnlyWhereTheirTargetsAreWritten) {
+  FormRun run(HtmlTargets{false, false, false});
+  const std::string line = "Total {$I a.inc}";
+  const std::string names = "TOTAL";
+  const TextMark marks[] = {{0, 5, MarkStyle::kDeclaration, 0, 5}, {6, 16, MarkStyle::kComment}};
+  run.form.BeginLine(3, false, line, LineMarks{marks, names});
+  run.form.Source(0, line.size());
+  run.form.EndLine();
+  const TextMark file[] = {{23, 28, MarkStyle::kFileLink, 2}};
+  run.form.BeginLine(0, true, "Start of include file: A.INC", LineMarks{file, {}});
+  run.form.Source(0, 28);
+  run.form.EndLine();
+  run.form.LineField(7, true);
+  run.form.LineField(12, false);
+  run.form.MapFileName(2, "a.inc", 4);
+  std::string text = run.Take();
+  EXPECT_TRUE(
+      text.ends_with("<u id=3></u><span class=d>Total</span> <i>{$I a.inc}</i>\n"
+                     "<u>---- </u>Start of include file: A.INC\n"
+                     "      <span class=d>*7</span>      12<a id=f.2>a.inc</a>"))
+      << text;
+}
+
+TEST(HtmlFormTest, TheCrossReferenceLinksToLinesAndTheIndexToItsLetters) {
+  FormRun run;
+  run.form.BeginSection(Section::kCrossReference);
+  run.form.Header(1, "Cross reference", 1, "D");
+  run.form.EntryName("AREA");
+  run.form.EndLine();
+  run.form.LineField(14, true);
+  run.form.LineField(120, false);
+  run.form.EndLine();
+  run.form.EntryName("AXIS");
+  run.form.EndLine();
+  run.form.EntryName("_TEMP");
+  run.form.EndLine();
+  run.form.SectionTitle(Section::kUnused, "Names declared and never used:");
+  run.form.EndLine();
+  run.form.NameReference("AXIS");
+  run.form.Footer(1, 0, "PAGE 1");
+  run.form.EndDocument();
+  std::string text = run.Take();
+  EXPECT_NE(text.find("<dfn id=AREA>AREA</dfn>\n"
+                      "     <a class=d href=#14>*14</a>     <a href=#120>120</a>\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("<span class=\"t\" id=\"s.unused\">Names declared and never used:</span>"
+                      "\n<a href=#AXIS>AXIS</a>"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("<nav><a href=\"#p.1\">Listing</a> <a href=\"#p.1\">Cross reference</a> "
+                      "<a href=\"#AREA\">A</a> B C"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Y Z <a href=\"#_TEMP\">_</a> <a href=\"#s.unused\">Never used</a> "
+                      "Quillmark</nav>\n</body>\n</html>\n"),
+            std::string::npos)
+      << text;
+}
+
+TEST(HtmlFormTest, ALineThatIsNoUtf8ShowsCodePage437AndAUtf8LineIsNeverCut) {
+  FormRun run;
+  run.form.Text("");
+  run.Take();
+  run.form.BeginLine(1, false,
+                     "Gr\x81\xE1"
+                     "e",
+                     LineMarks{});
+  run.form.Source(0, 3);
+  run.form.EndLine();
+  run.form.Source(3, 5);
+  run.form.EndLine();
+  // A break between the two bytes of a character: the character stays before the break.
+  run.form.BeginLine(2, false,
+                     "Gr\xC3\xBC\xC3\x9F"
+                     "e",
+                     LineMarks{});
+  run.form.Source(0, 3);
+  run.form.EndLine();
+  run.form.Source(3, 7);
+  run.form.EndLine();
+  EXPECT_EQ(run.Take(),
+            "<u id=1></u>Gr\u00fc\n\u00dfe\n"
+            "<u id=2></u>Gr\u00fc\n\u00dfe\n");
+}
+
+TEST(HtmlFormTest, TheDocumentHasItsHeadItsStyleAndTheNamesAfterAFullTable) {
+  FormRun run;
+  run.form.BeginDocument("Main file: <a>.pas");
+  run.form.Text("x");
+  run.form.NameTargets({"ALPHA", "GR\xC3\x9CN"});
+  run.form.EndDocument();
+  std::string text = run.Take();
+  EXPECT_TRUE(text.starts_with("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n")) << text;
+  EXPECT_NE(text.find("<title>Main file: &lt;a&gt;.pas</title>"), std::string::npos);
+  EXPECT_NE(text.find("@media print { pre { font-size: "), std::string::npos);
+  EXPECT_NE(text.find("x</pre></div>\n<section class=\"names\" id=\"s.names\">"),
+            std::string::npos);
+  EXPECT_NE(text.find("<a id=\"ALPHA\">ALPHA</a>\n<a id=\"GR.C3.9CN\">GR\xC3\x9CN</a>"),
+            std::string::npos);
+  EXPECT_NE(text.find("<a href=\"#s.names\">Names</a>"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quillmark

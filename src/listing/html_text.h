@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/output_file.h"
+
+namespace quillmark {
+
+/// How the bytes of a text are shown in the HTML listing.
+enum class TextEncoding : bool {
+  kUtf8,   ///< the text is UTF-8, shown as it is
+  kCp437,  ///< any other text: each byte from 128 up is the character of DOS code page 437
+};
+
+/// Writes text into an HTML document so that it shows as the listing shows it, and the
+/// document stays valid: "<", ">" and "&" become references; a control code (0 to 31, 127)
+/// becomes its picture (U+2400 to U+241F, U+2421). In UTF-8 text a C1 control or a
+/// noncharacter, which HTML forbids, becomes U+FFFD, and a byte that begins no whole
+/// character its code page 437 character.
+void WriteHtmlText(OutputFile& out, std::string_view text, TextEncoding encoding);
+
+/// WriteHtmlText for text of ASCII, built at `to`: at most kMostPerAsciiByte bytes a byte.
+/// Returns the end.
+char* AppendHtmlAscii(char* to, std::string_view text);
+inline constexpr size_t kMostPerAsciiByte = 5;
+
+/// True when no byte of the text needs anything in HTML: no "<", ">", "&", control code or
+/// byte from 128 up. Such text is written as it is.
+bool IsPlainHtml(std::string_view text);
+
+/// The code page 437 character of `byte` (128 to 255) as UTF-8, three bytes at most.
+std::string_view Cp437Character(unsigned char byte);
+
+/// Writes a name as an id or a link's fragment: letters, digits and "_" as they are, every
+/// other byte as "." and two hexadecimal digits ("GRÜN" in UTF-8 gives "GR.C3.9CN"). Names
+/// begin with no digit and are upper case, so these ids never meet the document's own:
+/// line numbers, and ids that begin with a lower-case letter and a ".".
+void WriteNameId(OutputFile& out, std::string_view name);
+
+}  // namespace quillmark

@@ -1,0 +1,61 @@
+#include "listing/html_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/test_doubles.h"
+
+namespace quillmark {
+namespace {
+
+std::string Html(std::string_view text, TextEncoding encoding = TextEncoding::kUtf8) {
+  StringOutput output;
+  WriteHtmlText(output.file, text, encoding);
+  return output.Text();
+}
+
+TEST(HtmlTextTest, EscapesMarkupAndShowsControlCodesAsTheirPictures) {
+  EXPECT_EQ(Html("if a<b then c:=a&b>0"), "if a&lt;b then c:=a&amp;b&gt;0");
+  EXPECT_EQ(Html("'quoted' \"too\""), "'quoted' \"too\"");
+  EXPECT_EQ(Html(std::string("\0\x01\x1f\x7f", 4)), "\u2400\u2401\u241f\u2421");
+  EXPECT_EQ(Html(std::string("\x0c", 1), TextEncoding::kCp437), "\u240c");
+}
+
+TEST(HtmlTextTest, Utf8PassesButWhatHtmlForbidsIsReplaced) {
+  EXPECT_EQ(Html("Gr\u00fc\u00dfe \u6f22 \U0001F600"), "Gr\u00fc\u00dfe \u6f22 \U0001F600");
+  // A C1 control, noncharacters at U+FDD0 and at the end of two planes.
+  EXPECT_EQ(Html("a\xC2\x85"
+                 "b\xEF\xB7\x90"
+                 "c\xEF\xBF\xBE"
+                 "d\xF0\x9F\xBF\xBF"),
+            "a\uFFFDb\uFFFDc\uFFFDd\uFFFD");
+  // Bytes that begin no whole character: their code page 437 characters.
+  EXPECT_EQ(Html("a\xFC"
+                 "b\xC3"),
+            "a\u207Fb\u251C");
+  EXPECT_EQ(Html("\xED\xA0\x80"), "\u03C6\u00E1\u00C7") << "a surrogate is no character";
+}
+
+TEST(HtmlTextTest, Cp437ShowsEveryHighByteAsItsCharacter) {
+  EXPECT_EQ(Html("Gr\x81\xE1"
+                 "e \xB3\xC4\xDA \xFF",
+                 TextEncoding::kCp437),
+            "Gr\u00fc\u00dfe \u2502\u2500\u250C \u00A0");
+  EXPECT_EQ(Cp437Character(0x80), "\u00C7");
+  EXPECT_EQ(Cp437Character(0x9E), "\u20A7");
+}
+
+TEST(HtmlTextTest, NameIdsKeepLettersDigitsAndUnderscores) {
+  auto id = [](std::string_view name) {
+    StringOutput output;
+    WriteNameId(output.file, name);
+    return output.Text();
+  };
+  EXPECT_EQ(id("TOTAL_2"), "TOTAL_2");
+  EXPECT_EQ(id("GR\xC3\x9CN"), "GR.C3.9CN");
+  EXPECT_EQ(id("\xE6\xBC\xA2"), ".E6.BC.A2");
+}
+
+}  // namespace
+}  // namespace quillmark
