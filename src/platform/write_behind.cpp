@@ -16,6 +16,11 @@ WriteBehind::WriteBehind(bool own_thread) {
 
 WriteBehind::~WriteBehind() {
   if (!thread_.joinable()) return;
+  try {
+    if (!gathered_.empty()) QueueGathered();
+  } catch (...) {
+    // A task that failed: what is gathered after it is not done.
+  }
   {
     std::unique_lock lock(mutex_);
     Drain(lock);
@@ -30,31 +35,55 @@ WriteBehind::Ticket WriteBehind::Queue(std::function<void()> task, bool wake) {
     task();
     return ++posted_;
   }
+  if (!gathered_.empty()) QueueGathered();
   {
     std::lock_guard lock(mutex_);
     if (failure_) std::rethrow_exception(failure_);
     queue_.push_back(std::move(task));
-    wake = wake || queue_.size() >= kSmallTasksAtOnce;
   }
   if (wake) work_ready_.notify_one();
   return ++posted_;
 }
 
+void WriteBehind::PostSmall(std::function<void()> task) {
+  if (!thread_.joinable()) {
+    task();
+    ++posted_;
+    return;
+  }
+  gathered_.push_back(std::move(task));
+  if (gathered_.size() >= kSmallTasksAtOnce) QueueGathered();
+}
+
+void WriteBehind::QueueGathered() {
+  std::vector<std::function<void()>> tasks;
+  tasks.swap(gathered_);
+  Queue(
+      [tasks = std::move(tasks)] {
+        for (const std::function<void()>& task : tasks) task();
+      },
+      true);
+}
+
 void WriteBehind::WaitFor(Ticket ticket) {
   if (!thread_.joinable()) return;
-  work_ready_.notify_one();  // small tasks may wait unwoken
+  if (!gathered_.empty()) QueueGathered();
   std::unique_lock lock(mutex_);
   work_done_.wait(lock, [&] { return done_ >= ticket || failure_; });
   if (failure_) std::rethrow_exception(failure_);
 }
 
 void WriteBehind::Drain(std::unique_lock<std::mutex>& lock) {
-  work_ready_.notify_one();  // small tasks may wait unwoken
   work_done_.wait(lock, [&] { return done_ >= posted_; });
 }
 
 void WriteBehind::ThrowEarlierFailure() {
   if (!thread_.joinable()) return;
+  try {
+    if (!gathered_.empty()) QueueGathered();
+  } catch (...) {
+    // A task that failed already: it is the one thrown below.
+  }
   std::unique_lock lock(mutex_);
   Drain(lock);
   if (failure_) std::rethrow_exception(failure_);

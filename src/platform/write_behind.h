@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace quillmark {
 
@@ -30,28 +31,34 @@ class WriteBehind {
   /// Queues a task after all those posted before; returns its ticket. A failure of an
   /// earlier task is thrown here.
   Ticket Post(std::function<void()> task) { return Queue(std::move(task), true); }
-  /// Post for a small task, such as a line of console text: the thread is woken for it only
-  /// once a few have gathered, or a large task or a wait comes, so that thousands of them
-  /// do not cost a switch of threads each.
-  Ticket PostSmall(std::function<void()> task) { return Queue(std::move(task), false); }
+  /// Post for a small task, such as a line of console text: small tasks gather on the
+  /// caller's side and are queued as one once a few have gathered, or a task is posted or a
+  /// wait comes, so that thousands of them cost neither a lock nor a switch of threads each.
+  void PostSmall(std::function<void()> task);
   /// Waits until the task of `ticket` and all before it are done; throws the first failure.
   void WaitFor(Ticket ticket);
   /// Waits until every task posted is done; throws the first failure.
-  void WaitAll() { WaitFor(posted_); }
+  void WaitAll() {
+    if (thread_.joinable() && !gathered_.empty()) QueueGathered();
+    WaitFor(posted_);
+  }
   /// For a run that leaves by an exception: waits for the tasks posted, then throws the
   /// failure of one of them, which came first in the run's order, if there is one.
   void ThrowEarlierFailure();
 
  private:
-  /// Small tasks that gather before the thread is woken for them.
+  /// Small tasks that gather before they are queued as one.
   static constexpr size_t kSmallTasksAtOnce = 256;
 
   Ticket Queue(std::function<void()> task, bool wake);
+  /// Queues the small tasks gathered, as one task; the lock is not held.
+  void QueueGathered();
   void Work();
   /// Waits until every task is done or dropped; the lock is held.
   void Drain(std::unique_lock<std::mutex>& lock);
 
   Ticket posted_ = 0;  // tickets handed out; only the posting thread touches it
+  std::vector<std::function<void()>> gathered_;  // small tasks not queued yet; likewise
   std::mutex mutex_;
   std::condition_variable work_ready_;
   std::condition_variable work_done_;

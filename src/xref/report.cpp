@@ -69,7 +69,7 @@ std::vector<uint32_t> PrintEntries(BasicListingPages<Form>& pages, const SymbolT
 
 /// References a piece of the report holds at least (but the last): enough to pay for its
 /// set-up, few enough that the pieces of a round stay small in memory.
-constexpr uint64_t kPieceReferences = uint64_t{1} << 16;
+constexpr uint64_t kPieceReferences = uint64_t{1} << 14;
 /// Identifiers whose references are counted in one task.
 constexpr size_t kCountChunk = 4096;
 
@@ -123,6 +123,8 @@ std::vector<uint32_t> PrintEntriesInPieces(ListingPages& pages, const SymbolTabl
                                            const std::vector<uint32_t>& ids, int numbers_per_line,
                                            RunThreads& threads) {
   std::vector<Piece> pieces = PlanPieces(pages, symbols, ids, numbers_per_line, threads);
+  std::span<const uint32_t> all(ids);
+  if (pieces.size() < 2) return PrintEntries<kMarks>(pages, symbols, all, numbers_per_line);
   // A round of pieces, one a thread, is formatted side by side, then written in order; the
   // rounds bound the memory the formatted pieces take. Each place of a round keeps its
   // buffers from round to round.
@@ -140,8 +142,8 @@ std::vector<uint32_t> PrintEntriesInPieces(ListingPages& pages, const SymbolTabl
     std::vector<uint32_t> unused;
   };
   std::vector<std::unique_ptr<Place>> places;
-  for (int i = 0; i < threads.Count(); ++i) places.push_back(std::make_unique<Place>(pages));
-  std::span<const uint32_t> all(ids);
+  const size_t place_count = std::min(pieces.size(), static_cast<size_t>(threads.Count()));
+  for (size_t i = 0; i < place_count; ++i) places.push_back(std::make_unique<Place>(pages));
   std::vector<uint32_t> unused;
   ListingPages::Position end = pages.Where();
   for (size_t round = 0; round < pieces.size(); round += places.size()) {

@@ -260,8 +260,12 @@ std::vector<uint32_t> SymbolTable::SortedIdentifiers(RunThreads& threads) const 
     uint32_t id;
   };
   const size_t count = identifiers_.size();
-  // The first two bytes put the names into buckets, which are sorted side by side.
-  constexpr size_t kBuckets = size_t{1} << 16;
+  // The first two bytes (one, for a small table) put the names into buckets, which are
+  // sorted side by side.
+  const int bucket_bits = count >= (size_t{1} << 16) ? 16 : 8;
+  const size_t bucket_count = size_t{1} << bucket_bits;
+  const int bucket_shift = 64 - bucket_bits;
+  const size_t radix_positions = 8 - static_cast<size_t>(bucket_bits) / 8;
   std::vector<uint64_t> prefixes(count);
   constexpr size_t kChunk = 16384;
   threads.ForEach((count + kChunk - 1) / kChunk, [&](size_t chunk) {
@@ -274,23 +278,23 @@ std::vector<uint32_t> SymbolTable::SortedIdentifiers(RunThreads& threads) const 
       prefixes[k] = prefix;
     }
   });
-  std::vector<uint32_t> starts(kBuckets + 1, 0);
-  for (uint64_t prefix : prefixes) ++starts[(prefix >> 48) + 1];
-  for (size_t bucket = 0; bucket < kBuckets; ++bucket) starts[bucket + 1] += starts[bucket];
+  std::vector<uint32_t> starts(bucket_count + 1, 0);
+  for (uint64_t prefix : prefixes) ++starts[(prefix >> bucket_shift) + 1];
+  for (size_t bucket = 0; bucket < bucket_count; ++bucket) starts[bucket + 1] += starts[bucket];
   std::vector<Key> keys(count);
   {
     std::vector<uint32_t> next(starts.begin(), starts.end() - 1);
     for (size_t k = 0; k < count; ++k) {
-      keys[next[prefixes[k] >> 48]++] = Key{prefixes[k], identifiers_[k]};
+      keys[next[prefixes[k] >> bucket_shift]++] = Key{prefixes[k], identifiers_[k]};
     }
   }
   // Runs of whole buckets, each about an equal share of the names, are the tasks.
   const size_t share = std::max<size_t>(4096, count / (8 * static_cast<size_t>(threads.Count())));
   std::vector<size_t> cuts{0};
-  for (size_t bucket = 0; bucket < kBuckets; ++bucket) {
+  for (size_t bucket = 0; bucket < bucket_count; ++bucket) {
     if (starts[bucket + 1] - starts[cuts.back()] >= share) cuts.push_back(bucket + 1);
   }
-  if (cuts.back() != kBuckets) cuts.push_back(kBuckets);
+  if (cuts.back() != bucket_count) cuts.push_back(bucket_count);
   auto by_name = [this](const Key& a, const Key& b) {
     if (a.prefix != b.prefix) return a.prefix < b.prefix;
     return Name(a.id) < Name(b.id);
@@ -304,18 +308,18 @@ std::vector<uint32_t> SymbolTable::SortedIdentifiers(RunThreads& threads) const 
         std::sort(first, first + size, by_name);
         continue;
       }
-      // The other six bytes of the prefix a byte at a time from the lowest, each pass
-      // stable; a position where every name has the same byte needs no pass.
-      std::array<std::array<uint32_t, 256>, 6> counts{};
+      // The other bytes of the prefix a byte at a time from the lowest, each pass stable; a
+      // position where every name has the same byte needs no pass.
+      std::array<std::array<uint32_t, 256>, 7> counts{};
       for (const Key* key = first; key != first + size; ++key) {
-        for (size_t position = 0; position < 6; ++position) {
+        for (size_t position = 0; position < radix_positions; ++position) {
           ++counts[position][(key->prefix >> (8 * position)) & 0xFF];
         }
       }
       sorted.resize(size);
       Key* from = first;
       Key* to = sorted.data();
-      for (size_t position = 0; position < 6; ++position) {
+      for (size_t position = 0; position < radix_positions; ++position) {
         std::array<uint32_t, 256>& at = counts[position];
         if (std::find(at.begin(), at.end(), size) != at.end()) continue;
         uint32_t start = 0;

@@ -50,32 +50,35 @@ TEST(SymbolTableTest, SortsByByteOrderOfTheNames) {
 // Sorted side by side in buckets of their first bytes, the names come in byte order all the
 // same: names that share two bytes, eight or all but the last, short ones, and bytes above 127.
 TEST(SymbolTableTest, SortsInByteOrderOnEveryNumberOfThreads) {
-  SymbolTable table(int64_t{1} << 30);
-  std::vector<std::string> names;
-  uint32_t seed = 1;
-  for (int n = 0; n < 60000; ++n) {
-    seed = seed * 1103515245 + 12345;
-    static const char* const kStems[] = {"", "A", "AB", "FPC_", "FPC_ANSI", "\xc3\xa9T", "Z"};
-    // Built in an array: GCC 12 at -O3 warns falsely (-Wrestrict) on appends to a string here.
-    char text[16];
-    std::string_view stem = kStems[(seed >> 16) % 7];
-    size_t length = stem.copy(text, stem.size());
-    for (uint32_t rest = seed >> 3; rest != 0 && length < 12; rest /= 5) {
-      text[length++] = "AE_Z\xc4"[rest % 5];
+  // A small table, bucketed by one byte, and a large one, by two.
+  for (int total : {3000, 200000}) {
+    SymbolTable table(int64_t{1} << 30);
+    std::vector<std::string> names;
+    uint32_t seed = 1;
+    for (int n = 0; n < total; ++n) {
+      seed = seed * 1103515245 + 12345;
+      static const char* const kStems[] = {"", "A", "AB", "FPC_", "FPC_ANSI", "\xc3\xa9T", "Z"};
+      // Built in an array: GCC 12 at -O3 warns falsely (-Wrestrict) on appends to a string here.
+      char text[16];
+      std::string_view stem = kStems[(seed >> 16) % 7];
+      size_t length = stem.copy(text, stem.size());
+      for (uint32_t rest = seed >> 3; rest != 0 && length < 12; rest /= 5) {
+        text[length++] = "AE_Z\xc4"[rest % 5];
+      }
+      if (length == 0) text[length++] = 'Q';
+      std::string_view name(text, length);
+      names.emplace_back(name);
+      table.Add(name, static_cast<uint32_t>(n + 1));
     }
-    if (length == 0) text[length++] = 'Q';
-    std::string_view name(text, length);
-    names.emplace_back(name);
-    table.Add(name, static_cast<uint32_t>(n + 1));
-  }
-  table.Flush();
-  std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end()), names.end());
-  for (int count : {1, 3, 8}) {
-    RunThreads threads(count);
-    std::vector<std::string> sorted;
-    for (uint32_t id : table.SortedIdentifiers(threads)) sorted.emplace_back(table.Name(id));
-    EXPECT_TRUE(sorted == names) << count << " threads";
+    table.Flush();
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    for (int count : {1, 3, 8}) {
+      RunThreads threads(count);
+      std::vector<std::string> sorted;
+      for (uint32_t id : table.SortedIdentifiers(threads)) sorted.emplace_back(table.Name(id));
+      EXPECT_TRUE(sorted == names) << count << " threads, " << names.size() << " names";
+    }
   }
 }
 
