@@ -539,14 +539,16 @@ TEST(ThreadedRunTest, ManyThreadsShowWhatOneShows) {
 // stop before it learns of the failure: here a read that fails soon after.
 TEST(ThreadedRunTest, AFailedWriteWinsOverALaterStop) {
   std::string text;
-  for (int line = 0; line < 30000; ++line) text += "  alpha := beta + gamma; { delta }\r\n";
+  for (int line = 0; line < 60000; ++line) text += "  alpha := beta + gamma; { delta }\r\n";
   std::vector<std::pair<std::string, std::string>> sources = {{"MAIN.PAS", "{$I B.PAS}\r\n"},
                                                               {"B.PAS", text}};
-  for (size_t head : {260000, 300000, 340000, 380000, 420000}) {
+  // The sixth write fails, after the writing thread has started; the read fails soon after.
+  const int64_t room = 5 * 256 * 1024;
+  for (size_t head : {1300000, 1350000, 1400000, 1450000}) {
     std::string one =
-        RunWithThreads(sources, {"MAIN.PAS", "OUT.LST", "/I"}, {}, 0, text.substr(0, head), 1);
+        RunWithThreads(sources, {"MAIN.PAS", "OUT.LST", "/I"}, {}, room, text.substr(0, head), 1);
     EXPECT_TRUE(one.ends_with("failure Cannot write OUT.LST: No space left on device")) << head;
-    EXPECT_TRUE(one == RunWithThreads(sources, {"MAIN.PAS", "OUT.LST", "/I"}, {}, 0,
+    EXPECT_TRUE(one == RunWithThreads(sources, {"MAIN.PAS", "OUT.LST", "/I"}, {}, room,
                                       text.substr(0, head), 3))
         << head;
   }

@@ -1,5 +1,6 @@
 #include "platform/run_threads.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace quillmark {
@@ -18,7 +19,9 @@ void RunThreads::ForEach(size_t count, const std::function<void(size_t)>& work) 
     for (size_t index = 0; index < count; ++index) work(index);
     return;
   }
-  while (helpers_.size() + 1 < static_cast<size_t>(count_)) {
+  // Helpers are started as the work asks for them: a small task list needs few.
+  const size_t wanted = std::min(count, static_cast<size_t>(count_));
+  while (helpers_.size() + 1 < wanted) {
     // Where no more threads can be had, the ones there are do the work.
     try {
       helpers_.emplace_back([this] { Help(); });

@@ -5,15 +5,6 @@
 
 namespace quillmark {
 
-WriteBehind::WriteBehind(bool own_thread) {
-  if (!own_thread) return;
-  // Without a thread to be had, the tasks are done on the caller's, as with one thread.
-  try {
-    thread_ = std::thread([this] { Work(); });
-  } catch (const std::system_error&) {
-  }
-}
-
 WriteBehind::~WriteBehind() {
   if (!thread_.joinable()) return;
   try {
@@ -31,6 +22,15 @@ WriteBehind::~WriteBehind() {
 }
 
 WriteBehind::Ticket WriteBehind::Queue(std::function<void()> task, bool wake) {
+  if (!thread_.joinable() && wants_thread_ && wake && ++large_tasks_ > kTasksBeforeThread) {
+    wants_thread_ = false;
+    done_ = posted_;  // every task so far was done on the caller's thread
+    // Without a thread to be had, the tasks are done on the caller's, as with one thread.
+    try {
+      thread_ = std::thread([this] { Work(); });
+    } catch (const std::system_error&) {
+    }
+  }
   if (!thread_.joinable()) {
     task();
     return ++posted_;

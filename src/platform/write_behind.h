@@ -22,7 +22,9 @@ class WriteBehind {
  public:
   using Ticket = uint64_t;
 
-  explicit WriteBehind(bool own_thread);
+  /// `own_thread`: the tasks are done on a thread of its own, started once a few large
+  /// tasks have come (a small output is written before a thread would pay).
+  explicit WriteBehind(bool own_thread) : wants_thread_(own_thread) {}
   /// Waits for the tasks posted; a failure this late is the run's to have reported.
   ~WriteBehind();
   WriteBehind(const WriteBehind&) = delete;
@@ -49,6 +51,8 @@ class WriteBehind {
  private:
   /// Small tasks that gather before they are queued as one.
   static constexpr size_t kSmallTasksAtOnce = 256;
+  /// Large tasks done on the caller's thread before the own thread is started.
+  static constexpr int kTasksBeforeThread = 4;
 
   Ticket Queue(std::function<void()> task, bool wake);
   /// Queues the small tasks gathered, as one task; the lock is not held.
@@ -57,7 +61,9 @@ class WriteBehind {
   /// Waits until every task is done or dropped; the lock is held.
   void Drain(std::unique_lock<std::mutex>& lock);
 
-  Ticket posted_ = 0;  // tickets handed out; only the posting thread touches it
+  bool wants_thread_;
+  int large_tasks_ = 0;  // posted before the thread started
+  Ticket posted_ = 0;    // tickets handed out; only the posting thread touches it
   std::vector<std::function<void()>> gathered_;  // small tasks not queued yet; likewise
   std::mutex mutex_;
   std::condition_variable work_ready_;

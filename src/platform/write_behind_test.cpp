@@ -20,19 +20,32 @@ TEST_P(WriteBehindTest, DoesTheTasksInTheOrderPosted) {
     WriteBehind output(GetParam());
     WriteBehind::Ticket tenth = 0;
     for (int i = 0; i < 1000; ++i) {
-      WriteBehind::Ticket ticket = output.Post([&done, &finished, i] {
+      auto task = [&done, &finished, i] {
         done.push_back(i);
         ++finished;
-      });
+      };
+      // Small tasks, gathered before they are queued, keep their place among the others.
+      if (i % 3 == 0 && i != 9) {
+        output.PostSmall(task);
+        continue;
+      }
+      WriteBehind::Ticket ticket = output.Post(task);
       if (i == 9) tenth = ticket;
     }
     output.WaitFor(tenth);
     EXPECT_GE(finished.load(), 10);
+    // Many small tasks in a row are queued in groups.
+    for (int i = 1000; i < 1600; ++i) {
+      output.PostSmall([&done, &finished, i] {
+        done.push_back(i);
+        ++finished;
+      });
+    }
     output.WaitAll();
-    EXPECT_EQ(finished.load(), 1000);
+    EXPECT_EQ(finished.load(), 1600);
   }
-  ASSERT_EQ(done.size(), 1000u);
-  for (int i = 0; i < 1000; ++i) EXPECT_EQ(done[static_cast<size_t>(i)], i);
+  ASSERT_EQ(done.size(), 1600u);
+  for (int i = 0; i < 1600; ++i) EXPECT_EQ(done[static_cast<size_t>(i)], i);
 }
 
 // A failed task ends the work there: nothing after it is done, and the failure reaches the
@@ -43,6 +56,8 @@ TEST_P(WriteBehindTest, AFailureStopsEveryLaterTask) {
     std::string done;
     std::string met;
     WriteBehind output(GetParam());
+    // The first few tasks are done before the own thread is started.
+    for (int i = 0; i < 8; ++i) output.Post([] {});
     try {
       output.Post([&done] { done += "a"; });
       output.Post([] { throw IoFailure{"Cannot write OUT.LST: No space left on device"}; });

@@ -70,6 +70,8 @@ std::vector<uint32_t> PrintEntries(BasicListingPages<Form>& pages, const SymbolT
 /// References a piece of the report holds at least (but the last): enough to pay for its
 /// set-up, few enough that the pieces of a round stay small in memory.
 constexpr uint64_t kPieceReferences = uint64_t{1} << 14;
+/// Identifiers from which the report is formatted in pieces.
+constexpr size_t kPiecesFrom = 16384;
 /// Identifiers whose references are counted in one task.
 constexpr size_t kCountChunk = 4096;
 
@@ -174,7 +176,8 @@ std::vector<uint32_t> PrintAllEntries(BasicListingPages<Form>& pages, const Symb
                                       const std::vector<uint32_t>& ids, int numbers_per_line,
                                       RunThreads& threads) {
   if constexpr (std::is_same_v<Form, PrintForm>) {
-    if (threads.Count() > 1) {
+    // A small report is written before the threads would pay.
+    if (threads.Count() > 1 && ids.size() >= kPiecesFrom) {
       return PrintEntriesInPieces<kMarks>(pages, symbols, ids, numbers_per_line, threads);
     }
   }

@@ -211,10 +211,10 @@ TEST(CrossReferenceTest, PiecesOnManyThreadsGiveTheSameReport) {
       Report report(shape.page_length, shape.line_width, marks);
       report.listing.lines.ListLine(1, "listed before");
       uint32_t seed = 7;
-      for (int name = 0; name < 6000; ++name) {
+      for (int name = 0; name < 20000; ++name) {
         seed = seed * 1103515245 + 12345;
         // Mostly a few references, now and then many: pieces end at every kind of seam.
-        int count = 1 + static_cast<int>((seed >> 16) % 97) * ((seed >> 8) % 7 == 0 ? 9 : 1);
+        int count = 1 + static_cast<int>((seed >> 16) % 29) * ((seed >> 8) % 7 == 0 ? 9 : 1);
         std::string text = std::string("N").append(std::to_string(name));
         for (int line = 1 + name % 50; line < 1 + name % 50 + count; ++line) {
           // Some names declared where they first occur; those met once are never used.
@@ -224,7 +224,7 @@ TEST(CrossReferenceTest, PiecesOnManyThreadsGiveTheSameReport) {
       }
       report_of[threads == 1 ? 0 : 1] = report.Print(threads);
     }
-    EXPECT_GT(report_of[0].size(), 4000000u);
+    EXPECT_GT(report_of[0].size(), 3000000u);
     EXPECT_TRUE(report_of[0] == report_of[1]);
   }
 }

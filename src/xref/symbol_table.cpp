@@ -289,7 +289,7 @@ std::vector<uint32_t> SymbolTable::SortedIdentifiers(RunThreads& threads) const 
     }
   }
   // Runs of whole buckets, each about an equal share of the names, are the tasks.
-  const size_t share = std::max<size_t>(4096, count / (8 * static_cast<size_t>(threads.Count())));
+  const size_t share = std::max<size_t>(16384, count / (8 * static_cast<size_t>(threads.Count())));
   std::vector<size_t> cuts{0};
   for (size_t bucket = 0; bucket < bucket_count; ++bucket) {
     if (starts[bucket + 1] - starts[cuts.back()] >= share) cuts.push_back(bucket + 1);
