@@ -114,10 +114,12 @@ print_table() {
   done
 }
 # quillmark_rows <key> <label> <command>: the row of a run of Quillmark ("@BIN@" in the command
-# stands for the binary) and, with a baseline, the same run of the baseline right after it.
+# stands for the binary) with the default number of threads, the same run on one thread, and,
+# with a baseline, the baseline's run right after them.
 quillmark_rows() {
   local key=$1 label=$2 command=$3
   printf '%s\n' "$key|$label|${command//@BIN@/$bin}"
+  printf '%s\n' "${key}t|$label, 1 thread|export QUILLMARK_THREADS=1; ${command//@BIN@/$bin}"
   if [ -n "$baseline" ]; then
     printf '%s\n' "${key}b|$label, baseline|${command//@BIN@/$baseline}"
   fi
@@ -126,6 +128,7 @@ quillmark_rows() {
 # (the HTML listing).
 html_row() {
   printf '%s\n' "$1|$2|${3//@BIN@/$bin}"
+  printf '%s\n' "${1}t|$2, 1 thread|export QUILLMARK_THREADS=1; ${3//@BIN@/$bin}"
 }
 # against_text <text> <html key> <text key>: the HTML run at most twice the text run.
 against_text() {
@@ -139,18 +142,25 @@ target() {
   verdicts+=("$(printf '  %-6s %s: %.2f (limit %s)' "$verdict" "$1" "$2" "$3")")
 }
 ratio() { awk -v a="$(median "${times[$1]}")" -v b="$(median "${times[$2]}")" 'BEGIN { print a / b }'; }
-# against_baseline <text> <key...>: this build's time over the baseline's, for each run.
+# against_baseline <text> <key...>: this build's time over the baseline's, for each run, with
+# the default number of threads and with one.
 against_baseline() {
   local text=$1 key
   shift
   [ -n "$baseline" ] || return 0
   for key in "$@"; do
     target "$text, ${labels[$key]}: this build / baseline" "$(ratio "$key" "${key}b")" 1.05
+    target "$text, ${labels[$key]}: this build on 1 thread / baseline" \
+      "$(ratio "${key}t" "${key}b")" 1.05
   done
 }
 declare -A labels
 
+# The default number of threads: the processors the run may use, at most 8.
+cores=$(nproc)
+default_threads=$((cores < 8 ? cores : 8))
 echo "Quillmark benchmark: $bin"
+echo "threads: $default_threads by default ($cores processors), and 1 in the rows that say so"
 [ -z "$baseline" ] || echo "baseline beside it: $baseline"
 echo "runs: $runs on inputs 1, 2 and 4, $runs_large on input 3; medians of alternating runs"
 
@@ -173,8 +183,8 @@ echo "input 1 ..." >&2
 run_rows "$data/tree" "$runs" "${rows1[@]}"
 print_table "Input 1, generated tree (main file + 40 include files)" "$tree_lines" "$tree_bytes" pr1 \
   "${rows1[@]}"
-target "input 1: full run / pr -n" "$(ratio q1 pr1)" 1.0
-target "input 1: report alone / pr -n" "$(ratio x1 pr1)" 0.5
+target "input 1: full run / pr -n" "$(ratio q1 pr1)" 0.5
+target "input 1: report alone / pr -n" "$(ratio x1 pr1)" 0.3
 against_text "input 1" w1 q1
 labels=([q1]="full run" [x1]="report alone")
 against_baseline "input 1" q1 x1
@@ -214,15 +224,26 @@ if $have_fpc; then
     echo "c3|ctags -x --language-force=Pascal|ctags -x --language-force=Pascal fpcsrc.pas > '$out/fpcsrc.tags'"
     echo "in3|cat input > file|cat fpcsrc.pas > '$out/copy-in'"
     echo "out3|cat listing > file|cat '$out/fpcsrc.lst' > '$out/copy-out'"
+    if command -v taskset >/dev/null && [ "$(nproc)" -ge 2 ]; then
+      echo "two2|quillmark /I:ON on 2 processors, 2 threads|QUILLMARK_THREADS=2 taskset -c 0,1 '$bin' fpcsrc.pas '$out/fpcsrc-2.lst' /I:ON"
+      echo "two1|quillmark /I:ON on 2 processors, 1 thread|QUILLMARK_THREADS=1 taskset -c 0,1 '$bin' fpcsrc.pas '$out/fpcsrc-2.lst' /I:ON"
+    fi
   )
   echo "input 3 ..." >&2
   run_rows "$data" "$runs_large" "${rows3[@]}"
   print_table "Input 3, $fpc_root concatenated" "$fpc_lines" "$fpc_bytes" pr3 "${rows3[@]}"
-  target "input 3: full run / pr -n" "$(ratio q3 pr3)" 1.0
-  target "input 3: report alone / pr -n" "$(ratio x3 pr3)" 0.5
+  target "input 3: full run / pr -n" "$(ratio q3 pr3)" 0.35
+  target "input 3: report alone / pr -n" "$(ratio x3 pr3)" 0.2
+  io_floor=$(awk -v a="$(median "${times[in3]}")" -v b="$(median "${times[out3]}")" \
+    'BEGIN { print a + b }')
+  target "input 3: full run / (cat input + cat listing)" \
+    "$(awk -v q="$(median "${times[q3]}")" -v f="$io_floor" 'BEGIN { print q / f }')" 2.0
   against_text "input 3" w3 q3
   peak=$(awk -v m="$(median "${memory[q3]}")" -v b="$fpc_bytes" 'BEGIN { print m * 1024 / b }')
   target "input 3: peak memory / input size" "$peak" 0.5
+  if [ -n "${times[two2]:-}" ]; then
+    target "input 3 on 2 processors: 2 threads / 1 thread" "$(ratio two2 two1)" 1.0
+  fi
   labels=([q3]="full run" [x3]="report alone")
   against_baseline "input 3" q3 x3
 else
