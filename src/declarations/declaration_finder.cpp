@@ -97,6 +97,17 @@ DeclarationFinder::State DeclarationFinder::Tail(bool type_position) const {
   return tail;
 }
 
+DeclarationFinder::State DeclarationFinder::Heading(Keyword routine) const {
+  State heading{Frame::kHeading};
+  if (routine == Kind::kNone) {
+    heading.step = 1;
+  } else {
+    heading.section = routine;
+  }
+  heading.parts_begin = static_cast<uint32_t>(parts_.size());
+  return heading;
+}
+
 void DeclarationFinder::Hold(const Token& token, bool likely) { held_ = Part{token.word, likely}; }
 
 void DeclarationFinder::Decide(bool declared) {
@@ -298,10 +309,7 @@ bool DeclarationFinder::InBlock(State& state, const Token& token) {
     default:
       if (IsRoutine(token.keyword)) {
         state.section = Kind::kNone;
-        State heading{Frame::kHeading};
-        heading.section = token.keyword;
-        heading.parts_begin = static_cast<uint32_t>(parts_.size());
-        Push(heading);
+        Push(Heading(token.keyword));
       }
       return true;
   }
@@ -419,10 +427,7 @@ bool DeclarationFinder::InStatements(State& state, const Token& token) {
     case Kind::kFunction:
       if (keywords_.Modern()) {
         // An anonymous routine: its parameters are declared.
-        State heading{Frame::kHeading};
-        heading.step = 1;
-        heading.parts_begin = static_cast<uint32_t>(parts_.size());
-        Push(heading);
+        Push(Heading(Kind::kNone));
       }
       return true;
     default:
@@ -524,10 +529,7 @@ bool DeclarationFinder::InTail(State& state, const Token& token) {
     case Kind::kProcedure:
     case Kind::kFunction: {
       // A procedural type: a heading without a name, whose parameters are declared.
-      State heading{Frame::kHeading};
-      heading.step = 1;
-      heading.parts_begin = static_cast<uint32_t>(parts_.size());
-      Push(heading);
+      Push(Heading(Kind::kNone));
       return true;
     }
     default:
@@ -656,10 +658,7 @@ bool DeclarationFinder::InMembers(State& state, const Token& token) {
         return false;
       default:
         if (IsRoutine(token.keyword)) {
-          State heading{Frame::kHeading};
-          heading.section = token.keyword;
-          heading.parts_begin = static_cast<uint32_t>(parts_.size());
-          Push(heading);
+          Push(Heading(token.keyword));
           return true;
         }
         if (BeginsDeclaration(token.keyword)) {
@@ -859,10 +858,7 @@ bool DeclarationFinder::InParameters(State& state, const Token& token) {
   if (token.kind == Token::kWord) {
     if (IsRoutine(token.keyword)) {
       // A procedural parameter: "function F(x: Real): Real".
-      State heading{Frame::kHeading};
-      heading.section = token.keyword;
-      heading.parts_begin = static_cast<uint32_t>(parts_.size());
-      Push(heading);
+      Push(Heading(token.keyword));
       return true;
     }
     if (BeginsDeclaration(token.keyword) || token.keyword == Kind::kBegin ||

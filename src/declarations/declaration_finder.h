@@ -170,6 +170,9 @@ class DeclarationFinder {
   void Become(State state) { stack_.back() = state; }
   /// A tail that may begin with a type (after ":" or "=" in a type section) or a value.
   State Tail(bool type_position) const;
+  /// A routine heading that begins at `routine` (its name comes next), or, for kNone, one
+  /// without a name (a procedural type, an anonymous routine): its parameters come next.
+  State Heading(Keyword routine) const;
   /// Holds the word until the next token decides it.
   void Hold(const Token& token, bool likely);
   /// Decides the held word: declared or not.

@@ -34,25 +34,17 @@ class FailingSource final : public ByteSource {
   std::string head_;
 };
 
-/// Memory files where one file goes wrong after FileExists has found it: it has vanished
-/// when it is opened, or its reading fails after its first line.
-class TroubledFileSystem final : public FileSystem {
+/// Memory files, every call passed on; a test's file system overrides what goes wrong.
+class ForwardingFileSystem : public FileSystem {
  public:
-  enum class Trouble { kVanishes, kReadFails };
-
-  TroubledFileSystem(MemoryFileSystem& files, std::string troubled_name, Trouble trouble)
-      : files_(files), troubled_name_(std::move(troubled_name)), trouble_(trouble) {}
+  explicit ForwardingFileSystem(MemoryFileSystem& files) : files_(files) {}
 
   bool FileExists(std::string_view name) override { return files_.FileExists(name); }
   std::optional<DirEntry> FindFirst(std::string_view name) override {
     return files_.FindFirst(name);
   }
   std::unique_ptr<ByteSource> OpenRead(std::string_view name) override {
-    if (name != troubled_name_) return files_.OpenRead(name);
-    if (trouble_ == Trouble::kVanishes) {
-      throw IoFailure{"Cannot open " + std::string(name) + ": No such file or directory"};
-    }
-    return std::make_unique<FailingSource>(std::string(name), "first line\n");
+    return files_.OpenRead(name);
   }
   std::unique_ptr<ByteSink> CreateListing(std::string_view name) override {
     return files_.CreateListing(name);
@@ -67,8 +59,28 @@ class TroubledFileSystem final : public FileSystem {
     return files_.IsPathArgument(argument);
   }
 
- private:
+ protected:
   MemoryFileSystem& files_;
+};
+
+/// Memory files where one file goes wrong after FileExists has found it: it has vanished
+/// when it is opened, or its reading fails after its first line.
+class TroubledFileSystem final : public ForwardingFileSystem {
+ public:
+  enum class Trouble { kVanishes, kReadFails };
+
+  TroubledFileSystem(MemoryFileSystem& files, std::string troubled_name, Trouble trouble)
+      : ForwardingFileSystem(files), troubled_name_(std::move(troubled_name)), trouble_(trouble) {}
+
+  std::unique_ptr<ByteSource> OpenRead(std::string_view name) override {
+    if (name != troubled_name_) return files_.OpenRead(name);
+    if (trouble_ == Trouble::kVanishes) {
+      throw IoFailure{"Cannot open " + std::string(name) + ": No such file or directory"};
+    }
+    return std::make_unique<FailingSource>(std::string(name), "first line\n");
+  }
+
+ private:
   std::string troubled_name_;
   Trouble trouble_;
 };
@@ -384,15 +396,11 @@ class JournalSink final : public ByteSink {
 };
 
 /// Memory files whose listing is written to a journal; reading B.PAS may fail part way.
-class JournalFileSystem final : public FileSystem {
+class JournalFileSystem final : public ForwardingFileSystem {
  public:
   /// `b_head`: when not empty, what reading B.PAS gives before it fails.
   JournalFileSystem(MemoryFileSystem& files, Journal& journal, int64_t room, std::string b_head)
-      : files_(files), journal_(journal), room_(room), b_head_(std::move(b_head)) {}
-  bool FileExists(std::string_view name) override { return files_.FileExists(name); }
-  std::optional<DirEntry> FindFirst(std::string_view name) override {
-    return files_.FindFirst(name);
-  }
+      : ForwardingFileSystem(files), journal_(journal), room_(room), b_head_(std::move(b_head)) {}
   std::unique_ptr<ByteSource> OpenRead(std::string_view name) override {
     if (!b_head_.empty() && name == "B.PAS")
       return std::make_unique<FailingSource>("B.PAS", b_head_);
@@ -402,18 +410,8 @@ class JournalFileSystem final : public FileSystem {
     files_.CreateListing(name);
     return std::make_unique<JournalSink>(journal_, room_);
   }
-  ListingTarget ClassifyListing(std::string_view name) override {
-    return files_.ClassifyListing(name);
-  }
-  bool SameFile(std::string_view first, std::string_view second) override {
-    return files_.SameFile(first, second);
-  }
-  bool IsPathArgument(std::string_view argument) override {
-    return files_.IsPathArgument(argument);
-  }
 
  private:
-  MemoryFileSystem& files_;
   Journal& journal_;
   int64_t room_;
   std::string b_head_;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/text.h"
 #include "listing/utf8_columns.h"
 
 namespace quillmark {
@@ -58,43 +59,13 @@ char* Append(char* to, const char (&text)[kSize]) {
 }
 
 char* Append(char* to, std::string_view text) {
-  // Names and numbers are short: two overlapping words at most, without a call.
-  const size_t size = text.size();
-  const char* from = text.data();
-  if (size >= 8 && size <= 16) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + size - 8, from + size - 8, 8);
-  } else if (size >= 4 && size < 8) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + size - 4, from + size - 4, 4);
-  } else if (size < 4) {
-    for (size_t i = 0; i < size; ++i) to[i] = from[i];
-  } else {
-    std::memcpy(to, from, size);
-  }
-  return to + size;
+  CopyShort(to, text.data(), text.size());
+  return to + text.size();
 }
 
 /// Writes the decimal digits of `value` at `to`; returns the end.
 char* AppendDigits(char* to, uint64_t value) {
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  char digits[20];
-  char* end = digits + sizeof digits;
-  char* at = end;
-  for (; value >= 100; value /= 100) {
-    at -= 2;
-    std::memcpy(at, kPairs + 2 * (value % 100), 2);
-  }
-  if (value >= 10) {
-    at -= 2;
-    std::memcpy(at, kPairs + 2 * value, 2);
-  } else {
-    *--at = static_cast<char>('0' + value);
-  }
-  return Append(to, std::string_view(at, static_cast<size_t>(end - at)));
+  return to + FormatDecimal(static_cast<int64_t>(value), to);
 }
 
 /// The id of a page.
@@ -361,10 +332,6 @@ void HtmlForm::CloseMark() {
 
 void HtmlForm::Source(size_t begin, size_t end) {
   if (ascii_ && !mark_open_ && SourceInPlace(begin, end)) return;
-  if (plain_) {
-    SourcePlain(begin, end);
-    return;
-  }
   if (encoding_ == TextEncoding::kUtf8) {
     // A character that a break cut (one column a byte) is written whole before the break.
     begin = std::max(begin, written_);
@@ -390,7 +357,8 @@ void HtmlForm::Source(size_t begin, size_t end) {
       }
     }
     const std::string_view piece(line_.data() + at, stop - at);
-    if (mark_open_ && raw_) {
+    // A line that needs no escaping is written as it is.
+    if (plain_ || (mark_open_ && raw_)) {
       out_.Write(piece);
     } else {
       WriteHtmlText(out_, piece, encoding_);
@@ -398,46 +366,6 @@ void HtmlForm::Source(size_t begin, size_t end) {
     at = stop;
   }
   // A mark that ends here ends before the blanks of a tab that may follow.
-  if (mark_open_ && mark_ < marks.size() && marks[mark_].end <= at) {
-    CloseMark();
-    ++mark_;
-  }
-}
-
-void HtmlForm::SourcePlain(size_t begin, size_t end) {
-  // Source for a line of ASCII that needs no escaping: each piece as it is.
-  const std::span<const TextMark> marks = marks_.marks;
-  size_t at = begin;
-  while (at < end) {
-    while (mark_ < marks.size() && marks[mark_].end <= at) {
-      CloseMark();
-      ++mark_;
-    }
-    size_t stop = end;
-    if (mark_ < marks.size()) {
-      const TextMark& mark = marks[mark_];
-      const size_t room = kTagRoom + mark.link_length + (mark.end - mark.begin);
-      if (mark.begin == at && !mark_open_ && mark.end <= end && room <= OutputFile::kMaxRoom) {
-        // A whole mark, the common case: its tags and its text in one piece.
-        char* start = out_.Room(room);
-        char* to = OpenTag(start, mark);
-        to = Append(to, std::string_view(line_.data() + at, mark.end - at));
-        to = Append(to, close_);
-        out_.Commit(static_cast<size_t>(to - start));
-        at = mark.end;
-        ++mark_;
-        continue;
-      }
-      if (mark.begin <= at) {
-        if (!mark_open_) OpenMark(mark);
-        stop = std::min<size_t>(end, mark.end);
-      } else {
-        stop = std::min<size_t>(end, mark.begin);
-      }
-    }
-    out_.Write(std::string_view(line_.data() + at, stop - at));
-    at = stop;
-  }
   if (mark_open_ && mark_ < marks.size() && marks[mark_].end <= at) {
     CloseMark();
     ++mark_;

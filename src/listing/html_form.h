@@ -74,8 +74,6 @@ class HtmlForm {
   char* OpenTag(char* to, const TextMark& mark);
   /// The most that a mark's tags take, beside its link's name.
   static constexpr size_t kTagRoom = 48;
-  /// Source for a line whose bytes need no escaping.
-  void SourcePlain(size_t begin, size_t end);
   /// Source for a line of ASCII in one room of the listing file, when the piece holds its
   /// marks whole; false when it does not.
   bool SourceInPlace(size_t begin, size_t end);

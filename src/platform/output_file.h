@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/text.h"
 #include "platform/byte_stream.h"
 #include "platform/write_behind.h"
 
@@ -30,21 +31,8 @@ class OutputFile {
       WriteSlow(text);
       return;
     }
-    char* to = buffer_ + used_;
-    const char* from = text.data();
-    // Short pieces (the HTML form writes many) are copied in place, two overlapping words
-    // at most, without a call.
-    if (size >= 8 && size <= 16) {
-      std::memcpy(to, from, 8);
-      std::memcpy(to + size - 8, from + size - 8, 8);
-    } else if (size >= 4 && size < 8) {
-      std::memcpy(to, from, 4);
-      std::memcpy(to + size - 4, from + size - 4, 4);
-    } else if (size < 4) {
-      for (size_t i = 0; i < size; ++i) to[i] = from[i];
-    } else {
-      std::memcpy(to, from, size);
-    }
+    // Short pieces (the HTML form writes many) are copied in place.
+    CopyShort(buffer_ + used_, text.data(), size);
     used_ += size;
   }
   void Put(char c) {

@@ -7,14 +7,8 @@ namespace quillmark {
 
 WriteBehind::~WriteBehind() {
   if (!thread_.joinable()) return;
-  try {
-    if (!gathered_.empty()) QueueGathered();
-  } catch (...) {
-    // A task that failed: what is gathered after it is not done.
-  }
   {
-    std::unique_lock lock(mutex_);
-    Drain(lock);
+    std::unique_lock lock = DrainGathered();
     stopping_ = true;
   }
   work_ready_.notify_one();
@@ -77,15 +71,21 @@ void WriteBehind::Drain(std::unique_lock<std::mutex>& lock) {
   work_done_.wait(lock, [&] { return done_ >= posted_; });
 }
 
-void WriteBehind::ThrowEarlierFailure() {
-  if (!thread_.joinable()) return;
+std::unique_lock<std::mutex> WriteBehind::DrainGathered() {
   try {
     if (!gathered_.empty()) QueueGathered();
   } catch (...) {
-    // A task that failed already: it is the one thrown below.
+    // A task that failed already: what is gathered after it is not done, and the failure
+    // is kept for ThrowEarlierFailure.
   }
   std::unique_lock lock(mutex_);
   Drain(lock);
+  return lock;
+}
+
+void WriteBehind::ThrowEarlierFailure() {
+  if (!thread_.joinable()) return;
+  std::unique_lock lock = DrainGathered();
   if (failure_) std::rethrow_exception(failure_);
 }
 

@@ -60,6 +60,8 @@ class WriteBehind {
   void Work();
   /// Waits until every task is done or dropped; the lock is held.
   void Drain(std::unique_lock<std::mutex>& lock);
+  /// Queues what is gathered and waits until every task is done; returns holding the lock.
+  std::unique_lock<std::mutex> DrainGathered();
 
   bool wants_thread_;
   int large_tasks_ = 0;  // posted before the thread started

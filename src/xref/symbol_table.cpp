@@ -65,11 +65,7 @@ void SymbolTable::AddEscaped(std::string_view name, uint32_t hash, uint32_t line
   if (id != 0 && NodeAt(id).reserved) {
     Node& node = NodeAt(id);
     if ((node.flags & kListedFlag) == 0) ListReserved(id);
-    if (marks_) {
-      EnterMarked(node, line, declared);
-    } else if (node.last_line != line) {
-      AppendLine(node, line);
-    }
+    Record(node, line, declared);
     return;
   }
   EnterHashed(kept, hash, false, line, 0, declared);
@@ -207,6 +203,14 @@ void SymbolTable::EnterMarked(Node& node, uint32_t line, bool declared) {
   }
 }
 
+void SymbolTable::Record(Node& node, uint32_t line, bool declared) {
+  if (marks_) {
+    EnterMarked(node, line, declared);
+  } else if (node.last_line != line) {
+    AppendLine(node, line);
+  }
+}
+
 void SymbolTable::EnterHashed(std::string_view name, uint32_t hash, bool reserved, uint32_t line,
                               uint32_t hint, bool declared) {
   size_t slot = 0;
@@ -214,13 +218,7 @@ void SymbolTable::EnterHashed(std::string_view name, uint32_t hash, bool reserve
   uint32_t id = hint != 0 && Holds(hint, name) ? hint : Find(name, hash, slot);
   if (id != 0) {
     Node& node = NodeAt(id);
-    if (node.reserved) return;
-    if (marks_) {
-      EnterMarked(node, line, declared);
-      return;
-    }
-    if (node.last_line == line) return;
-    AppendLine(node, line);
+    if (!node.reserved) Record(node, line, declared);
     return;
   }
   // Rounded up, so that the next entry is aligned too.

@@ -234,6 +234,8 @@ class SymbolTable {
   void AppendMarkedLine(Node& node, uint32_t line, bool declared);
   /// Records an occurrence of an entered identifier on `line` in a table with marks.
   void EnterMarked(Node& node, uint32_t line, bool declared);
+  /// Records another occurrence of a name that is in the table on `line`.
+  void Record(Node& node, uint32_t line, bool declared);
   /// Moves the recent references of the entry to its blocks.
   void MoveRecent(Node& node);
   uint32_t NewBlock(uint32_t size_class);
