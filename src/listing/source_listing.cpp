@@ -15,7 +15,6 @@ template <class Form>
 void BasicSourceListing<Form>::MainFileStarted(const SourceFile& file) {
   headers_.assign(1, Header("Main file: " + file.found_name, file));
   pages_.current_header = headers_.back();
-  open_.assign(1, files_++);
 }
 
 template <class Form>
@@ -34,8 +33,7 @@ void BasicSourceListing<Form>::ListMessage(std::string_view text, std::string_vi
 template <class Form>
 void BasicSourceListing<Form>::IncludeStarted(const SourceFile& file) {
   // The start lines stand under the header in force; the next page shows the include file.
-  open_.push_back(files_++);
-  ListMessage("Start of include file: ", file.named, open_.back());
+  ListMessage("Start of include file: ", file.named, file.number);
   headers_.push_back(Header("Include file: " + file.named, file));
   pages_.current_header = headers_.back();
 }
@@ -46,8 +44,7 @@ void BasicSourceListing<Form>::IncludeEnded(const SourceFile& file) {
   // ended file's lines.
   headers_.pop_back();
   pages_.current_header = headers_.back();
-  ListMessage("End of include file: ", file.named, open_.back());
-  open_.pop_back();
+  ListMessage("End of include file: ", file.named, file.number);
 }
 
 template <class Form>

@@ -22,7 +22,7 @@ class ScannedLineListener {
 /// The source part of the listing, as the source stream reads it: every line with its
 /// number, message lines where include files start and end or are missing or refused, and
 /// the page header of the file being read. The name in a start or end line is marked as the
-/// file's link to the map of files, the files numbered as they are opened from 0, the main file.
+/// file's link to the map of files, by the file's number.
 template <class Form>
 class BasicSourceListing final : public SourceListener, public ScannedLineListener {
  public:
@@ -46,7 +46,7 @@ class BasicSourceListing final : public SourceListener, public ScannedLineListen
  private:
   /// The header with the date the directory search gave, cut to a header's capacity.
   std::string Header(std::string title, const SourceFile& file) const;
-  /// The three message lines of a start or an end: the text, then the name of file `index`.
+  /// The three message lines of a start or an end: the text, then the name of file number `index`.
   void ListMessage(std::string_view text, std::string_view name, size_t index);
 
   BasicListingPages<Form>& pages_;
@@ -55,8 +55,6 @@ class BasicSourceListing final : public SourceListener, public ScannedLineListen
   bool list_on_;
   bool scanned_;
   std::vector<std::string> headers_;  // of the main file and of each include file open
-  std::vector<size_t> open_;          // the numbers of the files open
-  size_t files_ = 0;                  // the files opened so far
 };
 
 using SourceListing = BasicSourceListing<PrintForm>;

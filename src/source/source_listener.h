@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,7 +24,8 @@ struct SourceFile {
                            ///< else as named
   std::optional<DateTimeRecord> modified;  ///< when the directory search found it
   int64_t first_line = 0;                  ///< the number its first line gets (when it has one)
-  int depth = 0;  ///< 0 the main file, 1 an include file it names, 2 one that file names, ...
+  int depth = 0;      ///< 0 the main file, 1 an include file it names, 2 one that file names, ...
+  size_t number = 0;  ///< the files are numbered as they are opened: 0 the main file, 1, ...
 };
 
 /// Why an include file that exists is not read.

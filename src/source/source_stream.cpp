@@ -104,6 +104,7 @@ bool SourceStream::OpenInclude(std::string_view line) {
   file.path = std::move(found->path);
   file.first_line = lines_read_ + 1;
   file.depth = static_cast<int>(open_.size());
+  file.number = files_.size() - 1;
   Describe(file);
   open_.push_back(OpenFile{&file, std::move(reader)});
   ReadFromTop();

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tokenizer/reserved_words.h"
@@ -92,13 +93,18 @@ TEST(DeclarationSinkTest, AReservedWordWrittenWithAnAmpersandIsANameThatCanBeDec
   }
 }
 
-TEST(DeclarationSinkTest, NamesAfterAFullTableAndOnALineNotEnteredHaveNoLinks) {
+/// What dialect 4's reserved words take of a table's budget, and what a four-letter name adds.
+std::pair<int64_t, int64_t> ReservedAndNameCost() {
   SymbolTable probe(int64_t{1} << 30);
   for (std::string_view word : ReservedWords(4)) probe.AddReserved(word);
   const int64_t reserved = probe.BytesUsed();
   probe.Add("AAAA", 1);
   probe.Flush();
-  const int64_t cost = probe.BytesUsed() - reserved;
+  return {reserved, probe.BytesUsed() - reserved};
+}
+
+TEST(DeclarationSinkTest, NamesAfterAFullTableAndOnALineNotEnteredHaveNoLinks) {
+  const auto [reserved, cost] = ReservedAndNameCost();
   // Room for two names before the reserve is reached.
   SinkRun run(reserved + SymbolTable::kReserve + cost + cost / 2);
   EXPECT_FALSE(run.Line(1, "aaaa bbbb cccc"));
@@ -114,12 +120,7 @@ TEST(DeclarationSinkTest, NamesAfterAFullTableAndOnALineNotEnteredHaveNoLinks) {
 }
 
 TEST(DeclarationSinkTest, AStopAtTheLinesLastIdentifierIsNoStopInsideIt) {
-  SymbolTable probe(int64_t{1} << 30);
-  for (std::string_view word : ReservedWords(4)) probe.AddReserved(word);
-  const int64_t reserved = probe.BytesUsed();
-  probe.Add("AAAA", 1);
-  probe.Flush();
-  const int64_t cost = probe.BytesUsed() - reserved;
+  const auto [reserved, cost] = ReservedAndNameCost();
   SinkRun run(reserved + SymbolTable::kReserve + cost / 2);
   EXPECT_FALSE(run.Line(1, "  aaaa"));
   EXPECT_FALSE(run.sink.StoppedInsideLine());
