@@ -14,13 +14,16 @@ RunThreads::~RunThreads() {
   for (std::thread& helper : helpers_) helper.join();
 }
 
-void RunThreads::ForEach(size_t count, const std::function<void(size_t)>& work) {
-  if (count_ == 1 || count <= 1) {
+void RunThreads::Beside(const std::function<void()>& own, size_t count,
+                        const std::function<void(size_t)>& work) {
+  const size_t own_count = own ? 1 : 0;
+  if (count_ == 1 || count + own_count <= 1) {
+    if (own) own();
     for (size_t index = 0; index < count; ++index) work(index);
     return;
   }
   // Helpers are started as the work asks for them: a small task list needs few.
-  const size_t wanted = std::min(count, static_cast<size_t>(count_));
+  const size_t wanted = std::min(count + own_count, static_cast<size_t>(count_));
   while (helpers_.size() + 1 < wanted) {
     // Where no more threads can be had, the ones there are do the work.
     try {
@@ -37,9 +40,20 @@ void RunThreads::ForEach(size_t count, const std::function<void(size_t)>& work) 
   failures_.assign(count, nullptr);
   ++generation_;
   work_ready_.notify_all();
+  std::exception_ptr own_failure;
+  if (own) {
+    lock.unlock();
+    try {
+      own();
+    } catch (...) {
+      own_failure = std::current_exception();
+    }
+    lock.lock();
+  }
   Take(lock);
   work_done_.wait(lock, [&] { return unfinished_ == 0; });
   work_ = nullptr;
+  if (own_failure) std::rethrow_exception(own_failure);
   for (const std::exception_ptr& failure : failures_) {
     if (failure) std::rethrow_exception(failure);
   }

@@ -29,7 +29,12 @@ class RunThreads {
   /// and returns once all are done. The tasks must not touch each other's data. A failure
   /// of one is thrown here: that of the lowest index, as in a run on one thread. Called from
   /// the run's own thread only.
-  void ForEach(size_t count, const std::function<void(size_t)>& work);
+  void ForEach(size_t count, const std::function<void(size_t)>& work) { Beside({}, count, work); }
+  /// ForEach while the run's thread does `own()`, which comes before the tasks when there is
+  /// one thread: for a stage done in order, whose data then stays with one processor. A
+  /// failure of `own` is thrown before any of the tasks'.
+  void Beside(const std::function<void()>& own, size_t count,
+              const std::function<void(size_t)>& work);
 
  private:
   /// The helpers' loop: each ForEach, they take indices until none are left.

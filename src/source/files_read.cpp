@@ -12,12 +12,12 @@ void FilesRead::AddRun(FileRead& entry, int64_t first, int64_t last) {
 void FilesRead::Open(const SourceFile& file) {
   open_.push_back(files_.size());
   files_.push_back(FileRead{&file});
-  run_start_ = stream_.LinesRead() + 1;
+  run_start_ = reading_.LinesRead() + 1;
 }
 
 void FilesRead::EndRun() {
-  if (!open_.empty()) AddRun(files_[open_.back()], run_start_, stream_.LinesRead());
-  run_start_ = stream_.LinesRead() + 1;
+  if (!open_.empty()) AddRun(files_[open_.back()], run_start_, reading_.LinesRead());
+  run_start_ = reading_.LinesRead() + 1;
 }
 
 void FilesRead::MainFileStarted(const SourceFile& file) { Open(file); }
@@ -40,7 +40,7 @@ void FilesRead::InputEnded() {
 
 std::vector<FileRead> FilesRead::Files() const {
   std::vector<FileRead> files = files_;
-  if (!open_.empty()) AddRun(files[open_.back()], run_start_, stream_.LinesRead());
+  if (!open_.empty()) AddRun(files[open_.back()], run_start_, reading_.LinesRead());
   return files;
 }
 

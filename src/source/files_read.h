@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "source/source_listener.h"
-#include "source/source_stream.h"
 
 namespace quillmark {
 
@@ -17,10 +16,10 @@ struct FileRead {
 };
 
 /// Keeps the files that the stream reads, in the order they are opened, with their lines.
-/// It is told of no line: at each opening and end it asks the stream how far it has read.
+/// It is told of no line: at each opening and end it asks the reading how far it has come.
 class FilesRead final : public SourceListener {
  public:
-  explicit FilesRead(const SourceStream& stream) : stream_(stream) {}
+  explicit FilesRead(const LineCounter& reading) : reading_(reading) {}
 
   void MainFileStarted(const SourceFile& file) override;
   bool ListensToLines() const override { return false; }
@@ -38,7 +37,7 @@ class FilesRead final : public SourceListener {
   void Open(const SourceFile& file);
   void EndRun();
 
-  const SourceStream& stream_;
+  const LineCounter& reading_;
   std::vector<FileRead> files_;
   std::vector<size_t> open_;  // the files open, the innermost last
   int64_t run_start_ = 1;     // the first line of the innermost file's current run of lines

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/memory_file_system.h"
+#include "source/source_stream.h"
 
 namespace quillmark {
 namespace {

@@ -68,6 +68,14 @@ class SourceListener {
   virtual void InputEnded() {}
 };
 
+/// How far the reading has come, as its listeners have been told: the number of the last
+/// line read.
+class LineCounter {
+ public:
+  virtual ~LineCounter() = default;
+  virtual int64_t LinesRead() const = 0;
+};
+
 /// The line that reports a missing include file, in the listing and on the console.
 inline std::string IncludeNotFoundMessage(std::string_view name) {
   return "ERROR -- Include file not found: " + std::string(name);

@@ -38,7 +38,7 @@ struct SourceStreamContext {
 /// up to kMaxIncludeDepth of them open at once, and a file already open among them is not
 /// read again. Each event goes to the listeners as it happens: the listing and the console
 /// follow the reading line by line.
-class SourceStream {
+class SourceStream final : public LineCounter {
  public:
   /// Opens the main file, which must exist, looking it up by `main_written` (by `main_name`
   /// when that is empty); a failure throws IoFailure. `main_name` is the name shown.
@@ -75,7 +75,7 @@ class SourceStream {
   }
 
   /// Lines read so far from all files: the number of the last line.
-  int64_t LinesRead() const { return lines_read_; }
+  int64_t LinesRead() const override { return lines_read_; }
   /// The main file; described (its name on disk, its date) from the first NextLine on.
   const SourceFile& MainFile() const { return files_.front(); }
 

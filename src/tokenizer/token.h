@@ -17,6 +17,14 @@ enum class TokenizerState : uint8_t {
                      ///< line that begins with as many quotes ends it
 };
 
+/// What a line's scan hands on to the next one: what it is inside, and for a string over
+/// lines the quotes that opened it.
+struct TokenizerCarry {
+  TokenizerState state = TokenizerState::kCode;
+  size_t quotes = 0;
+  bool operator==(const TokenizerCarry&) const = default;
+};
+
 /// Which token rules apply: those of the older dialects, or those of today's Object Pascal
 /// (dialect 5), which add "&name", "&17" and "%101", letters beyond ASCII in names, and
 /// strings over several lines. Both know "//" comments.

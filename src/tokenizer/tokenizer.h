@@ -41,6 +41,18 @@ class Tokenizer {
   }
 
   TokenizerState State() const { return state_; }
+  /// All that the scan of one line hands on to the next: lines scanned from the same carry
+  /// give the same tokens.
+  TokenizerCarry Carry() const {
+    // The quotes of a string that has ended say nothing about the next line.
+    return TokenizerCarry{state_,
+                          state_ == TokenizerState::kMultilineString ? multiline_quotes_ : 0};
+  }
+  /// Goes on as if the line before had left `carry`.
+  void SetCarry(TokenizerCarry carry) {
+    state_ = carry.state;
+    multiline_quotes_ = carry.quotes;
+  }
 
  private:
   template <bool kObjectPascal, typename Sink>

@@ -211,15 +211,15 @@ void SymbolTable::Record(Node& node, uint32_t line, bool declared) {
   }
 }
 
-void SymbolTable::EnterHashed(std::string_view name, uint32_t hash, bool reserved, uint32_t line,
-                              uint32_t hint, bool declared) {
+uint32_t SymbolTable::EnterHashed(std::string_view name, uint32_t hash, bool reserved,
+                                  uint32_t line, uint32_t hint, bool declared) {
   size_t slot = 0;
   // Names are unique in the table, so an entry that holds the name is the one.
   uint32_t id = hint != 0 && Holds(hint, name) ? hint : Find(name, hash, slot);
   if (id != 0) {
     Node& node = NodeAt(id);
     if (!node.reserved) Record(node, line, declared);
-    return;
+    return id;
   }
   // Rounded up, so that the next entry is aligned too.
   id = entries_.Allocate((kNodeSize + static_cast<uint32_t>(name.size()) + 3) & ~3u);
@@ -242,6 +242,15 @@ void SymbolTable::EnterHashed(std::string_view name, uint32_t hash, bool reserve
   }
   slots_[slot] = static_cast<uint64_t>(hash) << 32 | id;
   if (++entry_count_ * 2 > slots_.size()) Grow();
+  return id;
+}
+
+void SymbolTable::AddLines(std::string_view name, uint32_t hash, std::span<const uint32_t> lines,
+                           uint32_t hint) {
+  Flush();
+  Node& node = NodeAt(EnterHashed(name, hash, false, lines.front(), hint));
+  if (node.reserved) return;
+  for (uint32_t line : lines.subspan(1)) Record(node, line, false);
 }
 
 std::string_view SymbolTable::Name(uint32_t id) const {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -44,6 +45,32 @@ class SymbolTable {
   /// Add for a name written "&NAME": recorded also when it is a reserved word, which is then
   /// listed with the lines where it is so written (and only those).
   void AddEscaped(std::string_view name, uint32_t hash, uint32_t line, bool declared = false);
+  /// Records that the identifier occurs on each of `lines`, in increasing order, as Add of
+  /// it for each line in turn would, without looking at the budget between them: for a scan
+  /// that has gathered a name's lines over a stretch of source whose cost is known to fit
+  /// (at most MaxEntryCost for each occurrence). `hint`: from PrefetchEntry, or 0.
+  void AddLines(std::string_view name, uint32_t hash, std::span<const uint32_t> lines,
+                uint32_t hint = 0);
+  /// The most that entering one occurrence of a name of `length` can add to BytesUsed.
+  static constexpr int64_t MaxEntryCost(size_t length) {
+    return 128 + static_cast<int64_t>(length);
+  }
+  /// Asks the processor to fetch what a lookup of the hash will read first (its slot).
+  void Prefetch(uint32_t hash) const { __builtin_prefetch(&slots_[hash & slot_mask_]); }
+  /// Once the slot is at hand: fetches the entry whose slot carries the hash (the first slot
+  /// looked at is often another's) and returns it as a hint for a lookup, or 0. The result
+  /// must be used: a search whose only effect is a prefetch is dropped by the compiler.
+  uint32_t PrefetchEntry(uint32_t hash) const {
+    for (size_t slot = hash & slot_mask_;; slot = (slot + 1) & slot_mask_) {
+      uint64_t entry = slots_[slot];
+      if (entry == 0) return 0;
+      if (static_cast<uint32_t>(entry >> 32) == hash) {
+        auto id = static_cast<uint32_t>(entry);
+        __builtin_prefetch(entries_.At(id));
+        return id;
+      }
+    }
+  }
   /// Add for any name: cut to kNameCapacity characters and hashed here.
   void Add(std::string_view name, uint32_t line) {
     if (name.size() > kNameCapacity) name = name.substr(0, kNameCapacity);
@@ -164,31 +191,12 @@ class SymbolTable {
     char name[kNameRoom];  // the last word is stored whole
   };
 
-  /// The most that entering a name of `length` can add to BytesUsed.
-  static constexpr int64_t MaxEntryCost(size_t length) {
-    return 128 + static_cast<int64_t>(length);
-  }
-  /// Asks the processor to fetch what a lookup of the hash will read first (its slot).
-  void Prefetch(uint32_t hash) const { __builtin_prefetch(&slots_[hash & slot_mask_]); }
-  /// Once the slot is at hand: fetches the entry whose slot carries the hash (the first slot
-  /// looked at is often another's) and returns it as a hint for EnterHashed, or 0. The
-  /// result must be used: a search whose only effect is a prefetch is dropped by the compiler.
-  uint32_t PrefetchEntry(uint32_t hash) const {
-    for (size_t slot = hash & slot_mask_;; slot = (slot + 1) & slot_mask_) {
-      uint64_t entry = slots_[slot];
-      if (entry == 0) return 0;
-      if (static_cast<uint32_t>(entry >> 32) == hash) {
-        auto id = static_cast<uint32_t>(entry);
-        __builtin_prefetch(entries_.At(id));
-        return id;
-      }
-    }
-  }
   /// Enters the name: a reserved word, or an identifier on `line` unless that is already its
   /// last line. `hint`: an entry that PrefetchEntry gave for the hash, or 0; used when it
   /// holds the name.
-  void EnterHashed(std::string_view name, uint32_t hash, bool reserved, uint32_t line,
-                   uint32_t hint = 0, bool declared = false);
+  /// Returns the entry.
+  uint32_t EnterHashed(std::string_view name, uint32_t hash, bool reserved, uint32_t line,
+                       uint32_t hint = 0, bool declared = false);
   /// Makes a reserved word's entry an identifier's too, for its first "&NAME".
   void ListReserved(uint32_t id);
   void EnterPending(Pending& entry);
