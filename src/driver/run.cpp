@@ -8,6 +8,7 @@
 #include "base/path_names.h"
 #include "base/text.h"
 #include "declarations/keywords.h"
+#include "driver/piece_scan.h"
 #include "driver/scan_source.h"
 #include "driver/version.h"
 #include "help/show_help.h"
@@ -130,24 +131,37 @@ int WriteListing(ListingRun& r) {
   ConsoleProgress progress(console, !run.list_on);
   ListenerPair listing_and_console(source_listing, progress);
   ListingPipe pipe(listing_and_console, source_listing, scanned_lines && r.threads.Count() > 1);
-  FilesRead files_read(source);
+  // A scan that wants identifiers alone reads, tokenizes and enters them side by side, when
+  // the run has more than one thread; its listeners are then told by the scan.
+  const bool declarations_wanted = run.marks_on || scanned_lines;
+  const TokenRules rules = DialectTokenRules(run.dialect_version);
+  PieceScan piece_scan(source, r.services.upper, rules, r.threads);
+  const bool in_pieces = !declarations_wanted && r.threads.Count() > 1;
+  const LineCounter& reading = in_pieces ? static_cast<const LineCounter&>(piece_scan) : source;
+  FilesRead files_read(reading);
+  ListenerPair listing_console_and_files(listing_and_console, files_read);
   if (scanned_lines) {
     source.AddListener(pipe);
-  } else {
+  } else if (!in_pieces) {
     source.AddListener(source_listing);
     source.AddListener(progress);
   }
-  if (run.files_on) source.AddListener(files_read);
+  if (run.files_on && !in_pieces) source.AddListener(files_read);
 
-  Tokenizer tokenizer(r.services.upper, DialectTokenRules(run.dialect_version));
+  Tokenizer tokenizer(r.services.upper, rules);
   int64_t scan_start_free = symbols.Free();
   bool numbered;
   try {
-    if (run.marks_on || scanned_lines) {
+    if (declarations_wanted) {
       KeywordTable keywords(run.dialect_version);
       DeclarationSink declarations(symbols, keywords, scanned_lines);
       numbered = ScanSourceForDeclarations(source, tokenizer, declarations, symbols,
                                            SymbolTable::kLastLine, scanned_lines ? &pipe : nullptr);
+    } else if (in_pieces) {
+      SourceListener& listeners = run.files_on
+                                      ? static_cast<SourceListener&>(listing_console_and_files)
+                                      : listing_and_console;
+      numbered = piece_scan.Scan(listeners, tokenizer, symbols);
     } else {
       numbered = ScanSource(source, tokenizer, symbols);
     }
@@ -166,7 +180,7 @@ int WriteListing(ListingRun& r) {
                        " lines");
   }
   progress.Finish();
-  bool error_stop = !ReportRunStatistics(console, pages, symbols, source.LinesRead(),
+  bool error_stop = !ReportRunStatistics(console, pages, symbols, reading.LinesRead(),
                                          scan_start_free, run.list_on);
 
   pages.current_header =

@@ -1,0 +1,479 @@
+#include "driver/piece_scan.h"
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+#include <utility>
+#include <functional>
+
+#include "platform/text_reader.h"
+
+namespace quillmark {
+namespace {
+
+// A piece ends after this many steps also when its lines are short.
+constexpr size_t kPieceSteps = size_t{1} << 16;
+
+/// What a listener is told, apart from the lines.
+struct Event {
+  enum class Kind : uint8_t {
+    kMainFileStarted,
+    kIncludeStarted,
+    kIncludeEnded,
+    kIncludeMissing,
+    kIncludeRefused,
+    kIncludeIsOutput,
+    kInputEnded,
+  };
+  Kind kind;
+  IncludeRefusal why = IncludeRefusal::kAlreadyOpen;
+  uint32_t text_size = 0;
+  size_t text = 0;  // a name, in the piece's names
+  const SourceFile* file = nullptr;
+};
+
+/// One step of the reading: the events it told, and what it did.
+struct Step {
+  SourceStep kind;
+  bool fails;           // the step threw, after telling its events: the reading ends there
+  uint32_t events_end;  // its events end here among the piece's
+};
+
+struct Line {
+  int64_t number;
+  const SourceFile* file;
+  size_t text;  // in the piece's bytes, followed there by the reader's padding
+  uint32_t size;
+};
+
+/// An identifier as a part's tokenizer gave it.
+struct ScannedName {
+  uint32_t hash;
+  uint32_t at;  // in the part's bytes
+  uint8_t length;
+  bool escaped;
+  bool ends_line;  // its last byte is the line's last
+};
+
+/// A distinct name of a part, and where its lines end among the part's gathered lines.
+struct GatheredName {
+  uint32_t hash;
+  uint32_t at;  // in the part's bytes
+  uint8_t length;
+  uint32_t lines_end;
+};
+
+/// A line of a part as its tokenizer scanned it.
+struct ScannedLine {
+  uint32_t names_end;   // its names end here among the part's
+  TokenizerCarry left;  // what the line left for the next
+  bool ends_input;      // a code 26 between tokens
+};
+
+/// The tokenizer's sink of a part: every identifier is kept.
+class PartSink {
+ public:
+  static constexpr bool kEveryToken = false;
+
+  PartSink(std::vector<ScannedName>& names, std::vector<char>& bytes)
+      : names_(names), bytes_(bytes) {}
+
+  void StartLine(size_t size) { line_size_ = size; }
+  char* NameRoom() {
+    if (bytes_.size() < used_ + kNameRoom) bytes_.resize(std::max(bytes_.size() * 2, used_ + kNameRoom));
+    return bytes_.data() + used_;
+  }
+  bool Identifier(const Token& token) {
+    names_.push_back(ScannedName{token.hash, static_cast<uint32_t>(used_),
+                                 static_cast<uint8_t>(token.name.size()), token.escaped,
+                                 token.end == line_size_});
+    used_ += token.name.size();
+    return true;
+  }
+  void OtherToken(const Token&) {}
+
+ private:
+  std::vector<ScannedName>& names_;
+  std::vector<char>& bytes_;
+  size_t used_ = 0;
+  size_t line_size_ = 0;
+};
+
+}  // namespace
+
+/// Lines of a piece that one tokenizer scans, and what it found.
+struct PieceScan::Part {
+  size_t first_line;
+  size_t end_line;
+  std::vector<ScannedName> names;
+  std::vector<char> bytes;
+  std::vector<ScannedLine> lines;
+  // The part's names gathered: each distinct one once, in the order first met, with the
+  // lines it stands on, so that the table looks each up once for the part.
+  std::vector<GatheredName> gathered;
+  std::vector<uint32_t> gathered_lines;
+  int64_t most_cost = 0;    // the most that entering the part's names can cost
+  bool escaped = false;     // a name of the part is written "&NAME"
+  bool ends_input = false;  // a line of the part ends the input with a code 26
+  // Room for the gathering, kept from piece to piece.
+  std::vector<uint32_t> slots;
+  std::vector<uint32_t> which;
+  std::vector<uint32_t> on_line;
+  std::vector<uint32_t> last_line;
+
+  /// Gathers the names; `lines` are the piece's.
+  void Gather(const std::vector<Line>& lines);
+};
+
+void PieceScan::Part::Gather(const std::vector<Line>& piece_lines) {
+  gathered.clear();
+  gathered_lines.clear();
+  most_cost = 0;
+  escaped = false;
+  ends_input = false;
+  const size_t count = names.size();
+  size_t capacity = 16;
+  while (capacity < 2 * count) capacity *= 2;
+  slots.assign(capacity, 0);  // a distinct name's index and 1, or 0
+  which.resize(count);
+  on_line.resize(count);
+  const size_t mask = capacity - 1;
+  size_t n = 0;
+  for (size_t k = 0; k < lines.size(); ++k) {
+    ends_input |= lines[k].ends_input;
+    // Past the last line the table numbers the part is not gathered from, so any cut will do.
+    const auto number = static_cast<uint32_t>(piece_lines[first_line + k].number);
+    for (; n < lines[k].names_end; ++n) {
+      const ScannedName& name = names[n];
+      most_cost += SymbolTable::MaxEntryCost(name.length);
+      escaped |= name.escaped;
+      size_t slot = name.hash & mask;
+      for (;; slot = (slot + 1) & mask) {
+        if (slots[slot] == 0) {
+          gathered.push_back(GatheredName{name.hash, name.at, name.length, 0});
+          slots[slot] = static_cast<uint32_t>(gathered.size());
+          break;
+        }
+        const GatheredName& known = gathered[slots[slot] - 1];
+        if (known.hash == name.hash && known.length == name.length &&
+            std::memcmp(bytes.data() + known.at, bytes.data() + name.at, name.length) == 0) {
+          break;
+        }
+      }
+      which[n] = slots[slot] - 1;
+      on_line[n] = number;
+    }
+  }
+  // Each name's lines, counted and then placed, in order; a line once.
+  last_line.assign(gathered.size(), 0);
+  for (size_t i = 0; i < count; ++i) {
+    GatheredName& name = gathered[which[i]];
+    if (std::exchange(last_line[which[i]], on_line[i]) != on_line[i]) ++name.lines_end;
+  }
+  uint32_t end = 0;
+  for (GatheredName& name : gathered) {
+    end += std::exchange(name.lines_end, end);
+  }
+  gathered_lines.resize(end);
+  last_line.assign(gathered.size(), 0);
+  for (size_t i = 0; i < count; ++i) {
+    if (std::exchange(last_line[which[i]], on_line[i]) != on_line[i]) {
+      gathered_lines[gathered[which[i]].lines_end++] = on_line[i];
+    }
+  }
+}
+
+struct PieceScan::Piece {
+  std::vector<Step> steps;
+  std::vector<Event> events;
+  std::string names;  // of the events
+  std::string bytes;  // of the lines
+  std::vector<Line> lines;
+  std::exception_ptr failure;  // of the last step, when it fails
+  bool last = false;           // the reading has ended or failed in this piece
+  std::vector<Part> parts;
+  size_t part_count = 0;
+
+  void Clear() {
+    steps.clear();
+    events.clear();
+    names.clear();
+    bytes.clear();
+    lines.clear();
+    failure = nullptr;
+    last = false;
+    part_count = 0;
+  }
+  /// Cuts the lines into parts of about `part_bytes`; the parts' vectors are kept for reuse.
+  void CutParts(size_t part_bytes) {
+    size_t first = 0;
+    while (first < lines.size()) {
+      size_t end = first + 1;
+      const size_t limit = lines[first].text + part_bytes;
+      while (end < lines.size() && lines[end].text < limit) ++end;
+      if (part_count == parts.size()) parts.emplace_back();
+      Part& part = parts[part_count++];
+      part.first_line = first;
+      part.end_line = end;
+      part.names.clear();
+      part.lines.clear();
+      first = end;
+    }
+  }
+};
+
+/// The stream's one listener: keeps each event in the piece being read.
+class PieceScan::Recorder final : public SourceListener {
+ public:
+  Piece* piece = nullptr;
+
+  void MainFileStarted(const SourceFile& file) override {
+    Add(Event{.kind = Event::Kind::kMainFileStarted, .file = &file});
+  }
+  bool ListensToLines() const override { return false; }
+  void IncludeStarted(const SourceFile& file) override {
+    Add(Event{.kind = Event::Kind::kIncludeStarted, .file = &file});
+  }
+  void IncludeEnded(const SourceFile& file) override {
+    Add(Event{.kind = Event::Kind::kIncludeEnded, .file = &file});
+  }
+  void IncludeMissing(std::string_view name) override {
+    Add(Event{.kind = Event::Kind::kIncludeMissing}, name);
+  }
+  void IncludeRefused(std::string_view name, IncludeRefusal why) override {
+    Add(Event{.kind = Event::Kind::kIncludeRefused, .why = why}, name);
+  }
+  void IncludeIsOutput(std::string_view name) override {
+    Add(Event{.kind = Event::Kind::kIncludeIsOutput}, name);
+  }
+  void InputEnded() override { Add(Event{.kind = Event::Kind::kInputEnded}); }
+
+ private:
+  void Add(Event event, std::string_view name = {}) {
+    event.text = piece->names.size();
+    event.text_size = static_cast<uint32_t>(name.size());
+    piece->names.append(name);
+    piece->events.push_back(event);
+  }
+};
+
+PieceScan::PieceScan(SourceStream& source, const UpperTable& upper, TokenRules rules,
+                     RunThreads& threads, PieceSizes sizes)
+    : source_(source),
+      upper_(upper),
+      rules_(rules),
+      threads_(threads),
+      sizes_(sizes),
+      recorder_(std::make_unique<Recorder>()) {
+  for (std::unique_ptr<Piece>& piece : pieces_) piece = std::make_unique<Piece>();
+}
+
+PieceScan::~PieceScan() = default;
+
+void PieceScan::Read(Piece& piece, size_t goal) {
+  piece.Clear();
+  recorder_->piece = &piece;
+  SourceLine line;
+  try {
+    do {
+      const SourceStep step = source_.Step(line);
+      if (step == SourceStep::kLine) {
+        piece.lines.push_back(Line{line.number, line.file, piece.bytes.size(),
+                                   static_cast<uint32_t>(line.text.size())});
+        // The tokenizer and the listing may read the padding, as they may a reader's line.
+        piece.bytes.append(line.text.data(), line.text.size() + TextReader::kLinePadding);
+      }
+      piece.steps.push_back(Step{step, false, static_cast<uint32_t>(piece.events.size())});
+      if (step == SourceStep::kEnd) piece.last = true;
+    } while (!piece.last && piece.bytes.size() < goal && piece.steps.size() < kPieceSteps);
+  } catch (...) {
+    // Thrown again where the scan takes this step, after its events.
+    piece.failure = std::current_exception();
+    piece.steps.push_back(
+        Step{SourceStep::kEnd, true, static_cast<uint32_t>(piece.events.size())});
+    piece.last = true;
+  }
+  piece.CutParts(sizes_.part);
+}
+
+void PieceScan::Tokenize(Piece& piece, size_t index) const {
+  Part& part = piece.parts[index];
+  Tokenizer tokenizer(upper_, rules_);
+  PartSink sink(part.names, part.bytes);
+  for (size_t k = part.first_line; k < part.end_line; ++k) {
+    const Line& line = piece.lines[k];
+    sink.StartLine(line.size);
+    const bool whole = tokenizer.ScanLine(std::string_view(piece.bytes.data() + line.text, line.size), sink);
+    part.lines.push_back(
+        ScannedLine{static_cast<uint32_t>(part.names.size()), tokenizer.Carry(), !whole});
+  }
+  part.Gather(piece.lines);
+}
+
+bool PieceScan::EnterGathered(const Piece& piece, const Part& part, Tokenizer& tokenizer,
+                              SymbolTable& symbols, int64_t last_line) {
+  // Only where the scan cannot stop inside the part: the budget must hold its most, and
+  // the part must have been tokenized from the state that the line before it left.
+  symbols.Flush();
+  if (part.escaped || part.ends_input || tokenizer.Carry() != TokenizerCarry{} ||
+      piece.lines[part.end_line - 1].number > last_line ||
+      symbols.Free() - part.most_cost <= SymbolTable::kReserve) {
+    return false;
+  }
+  // Names of a part lie apart in the table: fetch a few ahead.
+  constexpr size_t kSlotsAhead = 16;
+  constexpr size_t kEntriesAhead = 8;
+  std::array<uint32_t, kEntriesAhead> hints{};
+  const std::vector<GatheredName>& gathered = part.gathered;
+  for (size_t d = 0; d < std::min(kSlotsAhead, gathered.size()); ++d) {
+    symbols.Prefetch(gathered[d].hash);
+  }
+  uint32_t lines_begin = 0;
+  for (size_t d = 0; d < gathered.size(); ++d) {
+    const uint32_t hint = hints[d % kEntriesAhead];
+    if (d + kEntriesAhead < gathered.size()) {
+      hints[d % kEntriesAhead] = symbols.PrefetchEntry(gathered[d + kEntriesAhead].hash);
+    }
+    if (d + kSlotsAhead < gathered.size()) symbols.Prefetch(gathered[d + kSlotsAhead].hash);
+    const GatheredName& name = gathered[d];
+    symbols.AddLines(std::string_view(part.bytes.data() + name.at, name.length), name.hash,
+                     std::span<const uint32_t>(part.gathered_lines.data() + lines_begin,
+                                               name.lines_end - lines_begin),
+                     hint);
+    lines_begin = name.lines_end;
+  }
+  tokenizer.SetCarry(part.lines.back().left);
+  return true;
+}
+
+bool PieceScan::EnterLine(const Piece& piece, size_t index, Tokenizer& tokenizer,
+                          CrossReferenceSink& sink, SymbolTable& symbols, int64_t last_line) {
+  while (piece.parts[part_].end_line <= index) ++part_;
+  const Part& part = piece.parts[part_];
+  const size_t k = index - part.first_line;
+  if (k == 0) part_entered_ = EnterGathered(piece, part, tokenizer, symbols, last_line);
+  if (part_entered_) return true;
+  const ScannedLine& scanned = part.lines[k];
+  // The part's tokenizer began its first line between tokens.
+  const TokenizerCarry assumed = k == 0 ? TokenizerCarry{} : part.lines[k - 1].left;
+  if (tokenizer.Carry() != assumed) {
+    const Line& line = piece.lines[index];
+    return tokenizer.ScanLine(std::string_view(piece.bytes.data() + line.text, line.size), sink);
+  }
+  for (size_t n = k == 0 ? 0 : part.lines[k - 1].names_end; n < scanned.names_end; ++n) {
+    const ScannedName& name = part.names[n];
+    char* room = sink.NameRoom();
+    std::memcpy(room, part.bytes.data() + name.at, name.length);
+    if (!sink.Identifier(Token{TokenKind::kIdentifier, 0, 0, std::string_view(room, name.length),
+                               name.hash, name.escaped})) {
+      return name.ends_line;
+    }
+  }
+  tokenizer.SetCarry(scanned.left);
+  return !scanned.ends_input;
+}
+
+bool PieceScan::Take(const Piece& piece, Tokenizer& tokenizer, CrossReferenceSink& sink,
+                     SymbolTable& symbols, int64_t last_line) {
+  size_t event = 0;
+  size_t line_index = 0;
+  part_ = 0;
+  for (const Step& step : piece.steps) {
+    for (; event < step.events_end; ++event) {
+      const Event& told = piece.events[event];
+      const std::string_view name = std::string_view(piece.names).substr(told.text, told.text_size);
+      switch (told.kind) {
+        case Event::Kind::kMainFileStarted:
+          listeners_->MainFileStarted(*told.file);
+          break;
+        case Event::Kind::kIncludeStarted:
+          listeners_->IncludeStarted(*told.file);
+          break;
+        case Event::Kind::kIncludeEnded:
+          listeners_->IncludeEnded(*told.file);
+          break;
+        case Event::Kind::kIncludeMissing:
+          listeners_->IncludeMissing(name);
+          break;
+        case Event::Kind::kIncludeRefused:
+          listeners_->IncludeRefused(name, told.why);
+          break;
+        case Event::Kind::kIncludeIsOutput:
+          listeners_->IncludeIsOutput(name);
+          break;
+        case Event::Kind::kInputEnded:
+          listeners_->InputEnded();
+          break;
+      }
+    }
+    if (step.fails) std::rethrow_exception(piece.failure);
+    const Line* line = nullptr;
+    if (step.kind == SourceStep::kLine) {
+      line = &piece.lines[line_index];
+      lines_told_ = line->number;
+      if (lines_listened_) {
+        listeners_->LineRead(SourceLine{
+            line->number, std::string_view(piece.bytes.data() + line->text, line->size),
+            line->file});
+      }
+    }
+    // From here on as ScanSource's loop, a step at a time.
+    if (step.kind == SourceStep::kEnd || symbols.Overflowed()) return false;
+    if (step.kind != SourceStep::kLine) continue;
+    if (line->number > last_line) {
+      numbered_ = false;
+      return false;
+    }
+    sink.SetLine(line->number);
+    if (!EnterLine(piece, line_index, tokenizer, sink, symbols, last_line)) return false;
+    ++line_index;
+  }
+  return true;
+}
+
+bool PieceScan::Scan(SourceListener& listeners, Tokenizer& tokenizer, SymbolTable& symbols,
+                     int64_t last_line) {
+  listeners_ = &listeners;
+  lines_listened_ = listeners.ListensToLines();
+  source_.AddListener(*recorder_);
+  CrossReferenceSink sink(symbols);
+  // Pieces are numbered as they are read; piece n lives in pieces_[n % 3]. Each round takes
+  // up one piece, tokenizes the next and reads the one after, side by side.
+  size_t taken = 0;
+  size_t tokenized = 0;
+  size_t read = 0;
+  bool reading = true;
+  bool scanning = true;
+  size_t goal = sizes_.first;
+  while (scanning && (reading || taken < read)) {
+    Piece* to_take = taken < tokenized ? pieces_[taken % 3].get() : nullptr;
+    Piece* to_tokenize = tokenized < read ? pieces_[tokenized % 3].get() : nullptr;
+    Piece* to_read = reading ? pieces_[read % 3].get() : nullptr;
+    const size_t first_part = to_read ? 1 : 0;
+    const size_t parts = to_tokenize ? to_tokenize->part_count : 0;
+    std::function<void()> take;
+    if (to_take != nullptr) {
+      take = [&] { scanning = Take(*to_take, tokenizer, sink, symbols, last_line); };
+    }
+    threads_.Beside(take, first_part + parts, [&](size_t task) {
+      if (to_read != nullptr && task == 0) {
+        Read(*to_read, goal);
+      } else {
+        Tokenize(*to_tokenize, task - first_part);
+      }
+    });
+    if (to_take != nullptr) ++taken;
+    if (to_tokenize != nullptr) ++tokenized;
+    if (to_read != nullptr) {
+      ++read;
+      reading = !to_read->last;
+      goal = std::min(goal * 2, sizes_.most);
+    }
+  }
+  symbols.Flush();
+  // What was read is done with: its memory goes back before the report needs its own.
+  for (std::unique_ptr<Piece>& piece : pieces_) piece.reset();
+  return numbered_;
+}
+
+}  // namespace quillmark

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/upper_table.h"
+#include "platform/run_threads.h"
+#include "source/source_listener.h"
+#include "source/source_stream.h"
+#include "tokenizer/tokenizer.h"
+#include "xref/cross_reference_sink.h"
+#include "xref/symbol_table.h"
+
+namespace quillmark {
+
+/// How the source is cut for PieceScan, in bytes of lines. The first pieces are small, so
+/// that the threads have work soon; later ones large enough that handing a piece on costs
+/// nothing beside its lines, and few enough in flight that they stay a few megabytes.
+struct PieceSizes {
+  size_t first = size_t{1} << 12;  ///< the first piece; each next one twice as large
+  size_t most = size_t{1} << 19;   ///< up to this
+  size_t part = size_t{1} << 16;   ///< the parts of a piece tokenized side by side
+};
+
+/// ScanSource on several threads, with the same result and the same events. The source is
+/// read a piece at a time and kept with what its listeners are to be told; the piece read
+/// before is tokenized meanwhile in parts side by side, each part from the state between
+/// tokens; and the piece before that is taken up step by step as ScanSource takes the
+/// stream's steps: the listeners are told of each step, then its line's identifiers are
+/// entered. A line whose part began from another state than the one the line before truly
+/// left is scanned again there, and so are the lines after it until the two states agree.
+/// The budget is looked at where ScanSource looks at it: the scan stops at the same
+/// identifier, the listeners have been told exactly what they are told there, and what was
+/// read beyond is dropped.
+class PieceScan final : public LineCounter {
+ public:
+  /// `rules` are those of the tokenizer given to Scan.
+  PieceScan(SourceStream& source, const UpperTable& upper, TokenRules rules, RunThreads& threads,
+            PieceSizes sizes = {});
+  ~PieceScan() override;
+  PieceScan(const PieceScan&) = delete;
+  PieceScan& operator=(const PieceScan&) = delete;
+
+  /// As ScanSource, `tokenizer` scanning the lines that are scanned again. `listeners` are
+  /// told of the reading in place of the stream's own, which it must not have.
+  bool Scan(SourceListener& listeners, Tokenizer& tokenizer, SymbolTable& symbols,
+            int64_t last_line = SymbolTable::kLastLine);
+
+  /// The number of the last line the listeners were told of.
+  int64_t LinesRead() const override { return lines_told_; }
+
+ private:
+  struct Piece;
+  struct Part;
+  class Recorder;
+
+  /// Reads the next piece, at least a step, until it holds `goal` bytes of lines.
+  void Read(Piece& piece, size_t goal);
+  /// Tokenizes part `index` of the piece from the state between tokens.
+  void Tokenize(Piece& piece, size_t index) const;
+  /// Tells the listeners of the piece's steps and enters their identifiers; false once the
+  /// scan has stopped.
+  bool Take(const Piece& piece, Tokenizer& tokenizer, CrossReferenceSink& sink,
+            SymbolTable& symbols, int64_t last_line);
+  /// Enters the identifiers of line `index` of the piece; false when the scan stops in it.
+  /// At a part's first line the names of the whole part are entered at once when that
+  /// gives what entering them line by line gives.
+  bool EnterLine(const Piece& piece, size_t index, Tokenizer& tokenizer, CrossReferenceSink& sink,
+                 SymbolTable& symbols, int64_t last_line);
+  /// Enters the part's gathered names, when the scan cannot stop inside the part; false,
+  /// entering nothing, when it may.
+  bool EnterGathered(const Piece& piece, const Part& part, Tokenizer& tokenizer,
+                     SymbolTable& symbols, int64_t last_line);
+
+  SourceStream& source_;
+  SourceListener* listeners_ = nullptr;
+  bool lines_listened_ = false;
+  const UpperTable& upper_;
+  TokenRules rules_;
+  RunThreads& threads_;
+  PieceSizes sizes_;
+  std::unique_ptr<Recorder> recorder_;
+  std::array<std::unique_ptr<Piece>, 3> pieces_;  // taken up, tokenized and read side by side
+  size_t part_ = 0;  // the part of the piece being taken up that holds its next line
+  bool part_entered_ = false;  // its names have been entered at once
+  int64_t lines_told_ = 0;
+  bool numbered_ = true;
+};
+
+}  // namespace quillmark
