@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <span>
 #include <utility>
-#include <functional>
 
 #include "platform/text_reader.h"
 
@@ -14,8 +14,10 @@ namespace {
 // A piece ends after this many steps also when its lines are short.
 constexpr size_t kPieceSteps = size_t{1} << 16;
 
-/// What a listener is told, apart from the lines.
-struct Event {
+/// What happens between two lines of a piece, or after its last: an event that the
+/// listeners are told, a step of the reading that read no line, or the file that the next
+/// lines are from.
+struct Mark {
   enum class Kind : uint8_t {
     kMainFileStarted,
     kIncludeStarted,
@@ -24,26 +26,17 @@ struct Event {
     kIncludeRefused,
     kIncludeIsOutput,
     kInputEnded,
+    kFileSwitch,  // the step that opened or ended an include file
+    kEnd,         // the step that found the end of the input
+    kFailure,     // the step threw, after telling its events: the reading ends there
+    kLinesFrom,   // the lines from here on are the file's
   };
   Kind kind;
   IncludeRefusal why = IncludeRefusal::kAlreadyOpen;
+  uint32_t before_line = 0;  // the piece's lines before it
   uint32_t text_size = 0;
   size_t text = 0;  // a name, in the piece's names
   const SourceFile* file = nullptr;
-};
-
-/// One step of the reading: the events it told, and what it did.
-struct Step {
-  SourceStep kind;
-  bool fails;           // the step threw, after telling its events: the reading ends there
-  uint32_t events_end;  // its events end here among the piece's
-};
-
-struct Line {
-  int64_t number;
-  const SourceFile* file;
-  size_t text;  // in the piece's bytes, followed there by the reader's padding
-  uint32_t size;
 };
 
 /// An identifier as a part's tokenizer gave it.
@@ -80,7 +73,8 @@ class PartSink {
 
   void StartLine(size_t size) { line_size_ = size; }
   char* NameRoom() {
-    if (bytes_.size() < used_ + kNameRoom) bytes_.resize(std::max(bytes_.size() * 2, used_ + kNameRoom));
+    if (bytes_.size() < used_ + kNameRoom)
+      bytes_.resize(std::max(bytes_.size() * 2, used_ + kNameRoom));
     return bytes_.data() + used_;
   }
   bool Identifier(const Token& token) {
@@ -121,11 +115,11 @@ struct PieceScan::Part {
   std::vector<uint32_t> on_line;
   std::vector<uint32_t> last_line;
 
-  /// Gathers the names; `lines` are the piece's.
-  void Gather(const std::vector<Line>& lines);
+  /// Gathers the names; `first_number` is the number of the piece's first line.
+  void Gather(int64_t first_number);
 };
 
-void PieceScan::Part::Gather(const std::vector<Line>& piece_lines) {
+void PieceScan::Part::Gather(int64_t first_number) {
   gathered.clear();
   gathered_lines.clear();
   most_cost = 0;
@@ -142,7 +136,7 @@ void PieceScan::Part::Gather(const std::vector<Line>& piece_lines) {
   for (size_t k = 0; k < lines.size(); ++k) {
     ends_input |= lines[k].ends_input;
     // Past the last line the table numbers the part is not gathered from, so any cut will do.
-    const auto number = static_cast<uint32_t>(piece_lines[first_line + k].number);
+    const auto number = static_cast<uint32_t>(first_number + static_cast<int64_t>(first_line + k));
     for (; n < lines[k].names_end; ++n) {
       const ScannedName& name = names[n];
       most_cost += SymbolTable::MaxEntryCost(name.length);
@@ -184,22 +178,33 @@ void PieceScan::Part::Gather(const std::vector<Line>& piece_lines) {
 }
 
 struct PieceScan::Piece {
-  std::vector<Step> steps;
-  std::vector<Event> events;
+  std::vector<Mark> marks;
   std::string names;  // of the events
-  std::string bytes;  // of the lines
-  std::vector<Line> lines;
+  // The lines one after the other, without their ends, then the tokenizer's padding: a
+  // line is followed by readable bytes, as in the reader.
+  std::string bytes;
+  std::vector<size_t> starts;  // of each line in the bytes, and where the last one ends
+  int64_t first_number = 0;    // of the first line
   std::exception_ptr failure;  // of the last step, when it fails
   bool last = false;           // the reading has ended or failed in this piece
   std::vector<Part> parts;
   size_t part_count = 0;
 
+  size_t LineCount() const { return starts.size() - 1; }
+  void Add(Mark mark) {
+    mark.before_line = static_cast<uint32_t>(LineCount());
+    marks.push_back(mark);
+  }
+  std::string_view Text(size_t line) const {
+    return std::string_view(bytes.data() + starts[line], starts[line + 1] - starts[line]);
+  }
+  int64_t Number(size_t line) const { return first_number + static_cast<int64_t>(line); }
+
   void Clear() {
-    steps.clear();
-    events.clear();
+    marks.clear();
     names.clear();
     bytes.clear();
-    lines.clear();
+    starts.assign(1, 0);
     failure = nullptr;
     last = false;
     part_count = 0;
@@ -207,10 +212,10 @@ struct PieceScan::Piece {
   /// Cuts the lines into parts of about `part_bytes`; the parts' vectors are kept for reuse.
   void CutParts(size_t part_bytes) {
     size_t first = 0;
-    while (first < lines.size()) {
+    while (first < LineCount()) {
       size_t end = first + 1;
-      const size_t limit = lines[first].text + part_bytes;
-      while (end < lines.size() && lines[end].text < limit) ++end;
+      const size_t limit = starts[first] + part_bytes;
+      while (end < LineCount() && starts[end] < limit) ++end;
       if (part_count == parts.size()) parts.emplace_back();
       Part& part = parts[part_count++];
       part.first_line = first;
@@ -228,32 +233,32 @@ class PieceScan::Recorder final : public SourceListener {
   Piece* piece = nullptr;
 
   void MainFileStarted(const SourceFile& file) override {
-    Add(Event{.kind = Event::Kind::kMainFileStarted, .file = &file});
+    Add(Mark{.kind = Mark::Kind::kMainFileStarted, .file = &file});
   }
   bool ListensToLines() const override { return false; }
   void IncludeStarted(const SourceFile& file) override {
-    Add(Event{.kind = Event::Kind::kIncludeStarted, .file = &file});
+    Add(Mark{.kind = Mark::Kind::kIncludeStarted, .file = &file});
   }
   void IncludeEnded(const SourceFile& file) override {
-    Add(Event{.kind = Event::Kind::kIncludeEnded, .file = &file});
+    Add(Mark{.kind = Mark::Kind::kIncludeEnded, .file = &file});
   }
   void IncludeMissing(std::string_view name) override {
-    Add(Event{.kind = Event::Kind::kIncludeMissing}, name);
+    Add(Mark{.kind = Mark::Kind::kIncludeMissing}, name);
   }
   void IncludeRefused(std::string_view name, IncludeRefusal why) override {
-    Add(Event{.kind = Event::Kind::kIncludeRefused, .why = why}, name);
+    Add(Mark{.kind = Mark::Kind::kIncludeRefused, .why = why}, name);
   }
   void IncludeIsOutput(std::string_view name) override {
-    Add(Event{.kind = Event::Kind::kIncludeIsOutput}, name);
+    Add(Mark{.kind = Mark::Kind::kIncludeIsOutput}, name);
   }
-  void InputEnded() override { Add(Event{.kind = Event::Kind::kInputEnded}); }
+  void InputEnded() override { Add(Mark{.kind = Mark::Kind::kInputEnded}); }
 
  private:
-  void Add(Event event, std::string_view name = {}) {
-    event.text = piece->names.size();
-    event.text_size = static_cast<uint32_t>(name.size());
+  void Add(Mark mark, std::string_view name = {}) {
+    mark.text = piece->names.size();
+    mark.text_size = static_cast<uint32_t>(name.size());
     piece->names.append(name);
-    piece->events.push_back(event);
+    piece->Add(mark);
   }
 };
 
@@ -272,27 +277,35 @@ PieceScan::~PieceScan() = default;
 
 void PieceScan::Read(Piece& piece, size_t goal) {
   piece.Clear();
+  piece.first_number = source_.LinesRead() + 1;
   recorder_->piece = &piece;
   SourceLine line;
+  size_t steps = 0;
   try {
     do {
       const SourceStep step = source_.Step(line);
+      ++steps;
       if (step == SourceStep::kLine) {
-        piece.lines.push_back(Line{line.number, line.file, piece.bytes.size(),
-                                   static_cast<uint32_t>(line.text.size())});
-        // The tokenizer and the listing may read the padding, as they may a reader's line.
-        piece.bytes.append(line.text.data(), line.text.size() + TextReader::kLinePadding);
+        if (line.file != lines_from_) {
+          lines_from_ = line.file;
+          piece.Add(Mark{.kind = Mark::Kind::kLinesFrom, .file = line.file});
+        }
+        piece.bytes.append(line.text);
+        piece.starts.push_back(piece.bytes.size());
+      } else if (step == SourceStep::kFileSwitch) {
+        piece.Add(Mark{.kind = Mark::Kind::kFileSwitch});
+      } else {
+        piece.Add(Mark{.kind = Mark::Kind::kEnd});
+        piece.last = true;
       }
-      piece.steps.push_back(Step{step, false, static_cast<uint32_t>(piece.events.size())});
-      if (step == SourceStep::kEnd) piece.last = true;
-    } while (!piece.last && piece.bytes.size() < goal && piece.steps.size() < kPieceSteps);
+    } while (!piece.last && piece.bytes.size() < goal && steps < kPieceSteps);
   } catch (...) {
     // Thrown again where the scan takes this step, after its events.
     piece.failure = std::current_exception();
-    piece.steps.push_back(
-        Step{SourceStep::kEnd, true, static_cast<uint32_t>(piece.events.size())});
+    piece.Add(Mark{.kind = Mark::Kind::kFailure});
     piece.last = true;
   }
+  piece.bytes.append(TextReader::kLinePadding, '\0');
   piece.CutParts(sizes_.part);
 }
 
@@ -301,13 +314,13 @@ void PieceScan::Tokenize(Piece& piece, size_t index) const {
   Tokenizer tokenizer(upper_, rules_);
   PartSink sink(part.names, part.bytes);
   for (size_t k = part.first_line; k < part.end_line; ++k) {
-    const Line& line = piece.lines[k];
-    sink.StartLine(line.size);
-    const bool whole = tokenizer.ScanLine(std::string_view(piece.bytes.data() + line.text, line.size), sink);
+    const std::string_view text = piece.Text(k);
+    sink.StartLine(text.size());
+    const bool whole = tokenizer.ScanLine(text, sink);
     part.lines.push_back(
         ScannedLine{static_cast<uint32_t>(part.names.size()), tokenizer.Carry(), !whole});
   }
-  part.Gather(piece.lines);
+  part.Gather(piece.first_number);
 }
 
 bool PieceScan::EnterGathered(const Piece& piece, const Part& part, Tokenizer& tokenizer,
@@ -316,7 +329,7 @@ bool PieceScan::EnterGathered(const Piece& piece, const Part& part, Tokenizer& t
   // the part must have been tokenized from the state that the line before it left.
   symbols.Flush();
   if (part.escaped || part.ends_input || tokenizer.Carry() != TokenizerCarry{} ||
-      piece.lines[part.end_line - 1].number > last_line ||
+      piece.Number(part.end_line - 1) > last_line ||
       symbols.Free() - part.most_cost <= SymbolTable::kReserve) {
     return false;
   }
@@ -357,8 +370,7 @@ bool PieceScan::EnterLine(const Piece& piece, size_t index, Tokenizer& tokenizer
   // The part's tokenizer began its first line between tokens.
   const TokenizerCarry assumed = k == 0 ? TokenizerCarry{} : part.lines[k - 1].left;
   if (tokenizer.Carry() != assumed) {
-    const Line& line = piece.lines[index];
-    return tokenizer.ScanLine(std::string_view(piece.bytes.data() + line.text, line.size), sink);
+    return tokenizer.ScanLine(piece.Text(index), sink);
   }
   for (size_t n = k == 0 ? 0 : part.lines[k - 1].names_end; n < scanned.names_end; ++n) {
     const ScannedName& name = part.names[n];
@@ -375,60 +387,61 @@ bool PieceScan::EnterLine(const Piece& piece, size_t index, Tokenizer& tokenizer
 
 bool PieceScan::Take(const Piece& piece, Tokenizer& tokenizer, CrossReferenceSink& sink,
                      SymbolTable& symbols, int64_t last_line) {
-  size_t event = 0;
-  size_t line_index = 0;
   part_ = 0;
-  for (const Step& step : piece.steps) {
-    for (; event < step.events_end; ++event) {
-      const Event& told = piece.events[event];
-      const std::string_view name = std::string_view(piece.names).substr(told.text, told.text_size);
-      switch (told.kind) {
-        case Event::Kind::kMainFileStarted:
-          listeners_->MainFileStarted(*told.file);
+  auto mark = piece.marks.begin();
+  for (size_t index = 0;; ++index) {
+    // What came before the line, step by step as ScanSource takes them.
+    for (; mark != piece.marks.end() && mark->before_line == index; ++mark) {
+      const std::string_view name =
+          std::string_view(piece.names).substr(mark->text, mark->text_size);
+      switch (mark->kind) {
+        case Mark::Kind::kMainFileStarted:
+          listeners_->MainFileStarted(*mark->file);
           break;
-        case Event::Kind::kIncludeStarted:
-          listeners_->IncludeStarted(*told.file);
+        case Mark::Kind::kIncludeStarted:
+          listeners_->IncludeStarted(*mark->file);
           break;
-        case Event::Kind::kIncludeEnded:
-          listeners_->IncludeEnded(*told.file);
+        case Mark::Kind::kIncludeEnded:
+          listeners_->IncludeEnded(*mark->file);
           break;
-        case Event::Kind::kIncludeMissing:
+        case Mark::Kind::kIncludeMissing:
           listeners_->IncludeMissing(name);
           break;
-        case Event::Kind::kIncludeRefused:
-          listeners_->IncludeRefused(name, told.why);
+        case Mark::Kind::kIncludeRefused:
+          listeners_->IncludeRefused(name, mark->why);
           break;
-        case Event::Kind::kIncludeIsOutput:
+        case Mark::Kind::kIncludeIsOutput:
           listeners_->IncludeIsOutput(name);
           break;
-        case Event::Kind::kInputEnded:
+        case Mark::Kind::kInputEnded:
           listeners_->InputEnded();
+          break;
+        case Mark::Kind::kLinesFrom:
+          lines_told_from_ = mark->file;
+          break;
+        case Mark::Kind::kFailure:
+          std::rethrow_exception(piece.failure);
+        case Mark::Kind::kEnd:
+          return false;
+        case Mark::Kind::kFileSwitch:
+          if (symbols.Overflowed()) return false;
           break;
       }
     }
-    if (step.fails) std::rethrow_exception(piece.failure);
-    const Line* line = nullptr;
-    if (step.kind == SourceStep::kLine) {
-      line = &piece.lines[line_index];
-      lines_told_ = line->number;
-      if (lines_listened_) {
-        listeners_->LineRead(SourceLine{
-            line->number, std::string_view(piece.bytes.data() + line->text, line->size),
-            line->file});
-      }
-    }
-    // From here on as ScanSource's loop, a step at a time.
-    if (step.kind == SourceStep::kEnd || symbols.Overflowed()) return false;
-    if (step.kind != SourceStep::kLine) continue;
-    if (line->number > last_line) {
+    if (index == piece.LineCount()) return true;
+    // The step that read the line.
+    const int64_t number = piece.Number(index);
+    lines_told_ = number;
+    if (lines_listened_)
+      listeners_->LineRead(SourceLine{number, piece.Text(index), lines_told_from_});
+    if (symbols.Overflowed()) return false;
+    if (number > last_line) {
       numbered_ = false;
       return false;
     }
-    sink.SetLine(line->number);
-    if (!EnterLine(piece, line_index, tokenizer, sink, symbols, last_line)) return false;
-    ++line_index;
+    sink.SetLine(number);
+    if (!EnterLine(piece, index, tokenizer, sink, symbols, last_line)) return false;
   }
-  return true;
 }
 
 bool PieceScan::Scan(SourceListener& listeners, Tokenizer& tokenizer, SymbolTable& symbols,

@@ -87,9 +87,11 @@ class PieceScan final : public LineCounter {
   PieceSizes sizes_;
   std::unique_ptr<Recorder> recorder_;
   std::array<std::unique_ptr<Piece>, 3> pieces_;  // taken up, tokenized and read side by side
-  size_t part_ = 0;  // the part of the piece being taken up that holds its next line
+  size_t part_ = 0;            // the part of the piece being taken up that holds its next line
   bool part_entered_ = false;  // its names have been entered at once
+  const SourceFile* lines_from_ = nullptr;  // the file of the line read last
   int64_t lines_told_ = 0;
+  const SourceFile* lines_told_from_ = nullptr;  // the file of the line told last
   bool numbered_ = true;
 };
 

@@ -115,10 +115,32 @@ std::string Scan(const Source& source, int64_t budget, int threads, PieceSizes s
 /// often begin inside them; with include directives and, rarely, a code 26.
 std::string RandomLines(std::mt19937& random, int lines, bool with_includes) {
   static const char* const kWords[] = {
-      "alpha ", "beta ", "Gamma1 ", "delta ", "epsilon_2 ", "q ", "a_rather_longer_name ",
-      "zeta3 ", "begin ", "end; ", "{ open ", "} ", "(* old ", "*) ",
-      "'str ", "' ", "// rest ", "'''", "&begin ", "&alpha ", "x:=y+z; ", "it's ", "\t",
-      "{$I A.INC}", "{$I NONE.INC}", "\x1a",
+      "alpha ",
+      "beta ",
+      "Gamma1 ",
+      "delta ",
+      "epsilon_2 ",
+      "q ",
+      "a_rather_longer_name ",
+      "zeta3 ",
+      "begin ",
+      "end; ",
+      "{ open ",
+      "} ",
+      "(* old ",
+      "*) ",
+      "'str ",
+      "' ",
+      "// rest ",
+      "'''",
+      "&begin ",
+      "&alpha ",
+      "x:=y+z; ",
+      "it's ",
+      "\t",
+      "{$I A.INC}",
+      "{$I NONE.INC}",
+      "\x1a",
   };
   std::uniform_int_distribution<size_t> word(0, std::size(kWords) - 1);
   std::string text;
