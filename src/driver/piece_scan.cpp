@@ -187,6 +187,9 @@ struct PieceScan::Piece {
   int64_t first_number = 0;    // of the first line
   std::exception_ptr failure;  // of the last step, when it fails
   bool last = false;           // the reading has ended or failed in this piece
+  // How much of it the listeners are to be told: all, or up to where the scan stopped.
+  size_t marks_told = 0;
+  size_t lines_told = 0;
   std::vector<Part> parts;
   size_t part_count = 0;
 
@@ -385,30 +388,64 @@ bool PieceScan::EnterLine(const Piece& piece, size_t index, Tokenizer& tokenizer
   return !scanned.ends_input;
 }
 
-bool PieceScan::Take(const Piece& piece, Tokenizer& tokenizer, CrossReferenceSink& sink,
+bool PieceScan::Take(Piece& piece, Tokenizer& tokenizer, CrossReferenceSink& sink,
                      SymbolTable& symbols, int64_t last_line) {
   part_ = 0;
-  auto mark = piece.marks.begin();
+  size_t mark = 0;
+  // Stops the scan after the step at hand: the listeners are told of it and of all before.
+  auto stop_after = [&piece](size_t marks_told, size_t lines_told) {
+    piece.marks_told = marks_told;
+    piece.lines_told = lines_told;
+    return false;
+  };
   for (size_t index = 0;; ++index) {
     // What came before the line, step by step as ScanSource takes them.
-    for (; mark != piece.marks.end() && mark->before_line == index; ++mark) {
-      const std::string_view name =
-          std::string_view(piece.names).substr(mark->text, mark->text_size);
-      switch (mark->kind) {
+    for (; mark < piece.marks.size() && piece.marks[mark].before_line == index; ++mark) {
+      const Mark::Kind kind = piece.marks[mark].kind;
+      if (kind == Mark::Kind::kFailure || kind == Mark::Kind::kEnd ||
+          (kind == Mark::Kind::kFileSwitch && symbols.Overflowed())) {
+        return stop_after(mark + 1, index);
+      }
+    }
+    if (index == piece.LineCount()) break;
+    // The step that read the line.
+    const int64_t number = piece.Number(index);
+    if (symbols.Overflowed()) return stop_after(mark, index + 1);
+    if (number > last_line) {
+      numbered_ = false;
+      return stop_after(mark, index + 1);
+    }
+    sink.SetLine(number);
+    if (!EnterLine(piece, index, tokenizer, sink, symbols, last_line)) {
+      return stop_after(mark, index + 1);
+    }
+  }
+  piece.marks_told = piece.marks.size();
+  piece.lines_told = piece.LineCount();
+  return true;
+}
+
+void PieceScan::Tell(const Piece& piece) {
+  size_t mark = 0;
+  for (size_t index = 0;; ++index) {
+    for (; mark < piece.marks_told && piece.marks[mark].before_line == index; ++mark) {
+      const Mark& told = piece.marks[mark];
+      const std::string_view name = std::string_view(piece.names).substr(told.text, told.text_size);
+      switch (told.kind) {
         case Mark::Kind::kMainFileStarted:
-          listeners_->MainFileStarted(*mark->file);
+          listeners_->MainFileStarted(*told.file);
           break;
         case Mark::Kind::kIncludeStarted:
-          listeners_->IncludeStarted(*mark->file);
+          listeners_->IncludeStarted(*told.file);
           break;
         case Mark::Kind::kIncludeEnded:
-          listeners_->IncludeEnded(*mark->file);
+          listeners_->IncludeEnded(*told.file);
           break;
         case Mark::Kind::kIncludeMissing:
           listeners_->IncludeMissing(name);
           break;
         case Mark::Kind::kIncludeRefused:
-          listeners_->IncludeRefused(name, mark->why);
+          listeners_->IncludeRefused(name, told.why);
           break;
         case Mark::Kind::kIncludeIsOutput:
           listeners_->IncludeIsOutput(name);
@@ -417,30 +454,21 @@ bool PieceScan::Take(const Piece& piece, Tokenizer& tokenizer, CrossReferenceSin
           listeners_->InputEnded();
           break;
         case Mark::Kind::kLinesFrom:
-          lines_told_from_ = mark->file;
+          lines_told_from_ = told.file;
           break;
         case Mark::Kind::kFailure:
           std::rethrow_exception(piece.failure);
         case Mark::Kind::kEnd:
-          return false;
         case Mark::Kind::kFileSwitch:
-          if (symbols.Overflowed()) return false;
           break;
       }
     }
-    if (index == piece.LineCount()) return true;
-    // The step that read the line.
+    if (index == piece.lines_told) return;
     const int64_t number = piece.Number(index);
     lines_told_ = number;
-    if (lines_listened_)
+    if (lines_listened_) {
       listeners_->LineRead(SourceLine{number, piece.Text(index), lines_told_from_});
-    if (symbols.Overflowed()) return false;
-    if (number > last_line) {
-      numbered_ = false;
-      return false;
     }
-    sink.SetLine(number);
-    if (!EnterLine(piece, index, tokenizer, sink, symbols, last_line)) return false;
   }
 }
 
@@ -450,31 +478,40 @@ bool PieceScan::Scan(SourceListener& listeners, Tokenizer& tokenizer, SymbolTabl
   lines_listened_ = listeners.ListensToLines();
   source_.AddListener(*recorder_);
   CrossReferenceSink sink(symbols);
-  // Pieces are numbered as they are read; piece n lives in pieces_[n % 3]. Each round takes
-  // up one piece, tokenizes the next and reads the one after, side by side.
+  // Pieces are numbered as they are read; piece n lives in pieces_[n % kPiecesInFlight].
+  // Each round tells the listeners of one piece, takes up the next on the run's own thread,
+  // tokenizes the one after and reads the one after that, side by side.
+  size_t told = 0;
   size_t taken = 0;
   size_t tokenized = 0;
   size_t read = 0;
   bool reading = true;
   bool scanning = true;
   size_t goal = sizes_.first;
-  while (scanning && (reading || taken < read)) {
-    Piece* to_take = taken < tokenized ? pieces_[taken % 3].get() : nullptr;
-    Piece* to_tokenize = tokenized < read ? pieces_[tokenized % 3].get() : nullptr;
-    Piece* to_read = reading ? pieces_[read % 3].get() : nullptr;
-    const size_t first_part = to_read ? 1 : 0;
-    const size_t parts = to_tokenize ? to_tokenize->part_count : 0;
+  auto piece = [this](size_t number) { return pieces_[number % kPiecesInFlight].get(); };
+  while (told < taken || (scanning && (reading || taken < read))) {
+    Piece* to_tell = told < taken ? piece(told) : nullptr;
+    Piece* to_take = scanning && taken < tokenized ? piece(taken) : nullptr;
+    Piece* to_tokenize = scanning && tokenized < read ? piece(tokenized) : nullptr;
+    Piece* to_read = scanning && reading ? piece(read) : nullptr;
+    // The tasks: the piece told, the one read, then the parts of the one tokenized.
+    const size_t read_task = to_tell != nullptr ? 1 : 0;
+    const size_t first_part = read_task + (to_read != nullptr ? 1 : 0);
+    const size_t parts = to_tokenize != nullptr ? to_tokenize->part_count : 0;
     std::function<void()> take;
     if (to_take != nullptr) {
       take = [&] { scanning = Take(*to_take, tokenizer, sink, symbols, last_line); };
     }
     threads_.Beside(take, first_part + parts, [&](size_t task) {
-      if (to_read != nullptr && task == 0) {
+      if (to_tell != nullptr && task == 0) {
+        Tell(*to_tell);
+      } else if (to_read != nullptr && task == read_task) {
         Read(*to_read, goal);
       } else {
         Tokenize(*to_tokenize, task - first_part);
       }
     });
+    if (to_tell != nullptr) ++told;
     if (to_take != nullptr) ++taken;
     if (to_tokenize != nullptr) ++tokenized;
     if (to_read != nullptr) {
@@ -485,7 +522,7 @@ bool PieceScan::Scan(SourceListener& listeners, Tokenizer& tokenizer, SymbolTabl
   }
   symbols.Flush();
   // What was read is done with: its memory goes back before the report needs its own.
-  for (std::unique_ptr<Piece>& piece : pieces_) piece.reset();
+  for (std::unique_ptr<Piece>& kept : pieces_) kept.reset();
   return numbered_;
 }
 

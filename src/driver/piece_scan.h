@@ -24,20 +24,21 @@ namespace quillmark {
 /// nothing beside its lines, and few enough in flight that they stay a few megabytes.
 struct PieceSizes {
   size_t first = size_t{1} << 12;  ///< the first piece; each next one twice as large
-  size_t most = size_t{1} << 19;   ///< up to this
+  size_t most = size_t{1} << 18;   ///< up to this
   size_t part = size_t{1} << 16;   ///< the parts of a piece tokenized side by side
 };
 
-/// ScanSource on several threads, with the same result and the same events. The source is
-/// read a piece at a time and kept with what its listeners are to be told; the piece read
-/// before is tokenized meanwhile in parts side by side, each part from the state between
-/// tokens; and the piece before that is taken up step by step as ScanSource takes the
-/// stream's steps: the listeners are told of each step, then its line's identifiers are
-/// entered. A line whose part began from another state than the one the line before truly
-/// left is scanned again there, and so are the lines after it until the two states agree.
-/// The budget is looked at where ScanSource looks at it: the scan stops at the same
-/// identifier, the listeners have been told exactly what they are told there, and what was
-/// read beyond is dropped.
+/// ScanSource on several threads, with the same result and the same events. Four stages
+/// work side by side, each on a piece of the source: one thread reads a piece and keeps
+/// what the listeners are to be told with its lines; others tokenize the piece read before
+/// in parts, each from the state between tokens; the run's own thread takes up the piece
+/// before that step by step, as ScanSource takes the stream's steps, and enters its
+/// identifiers; and another tells the listeners of the piece taken up before, as far as the
+/// scan went. A line whose part began from another state than the one the line before truly
+/// left is scanned again, and so are the lines after it until the two states agree. The
+/// budget is looked at where ScanSource looks at it: the scan stops at the same identifier,
+/// the listeners are told exactly what they are told there, and what was read beyond is
+/// dropped.
 class PieceScan final : public LineCounter {
  public:
   /// `rules` are those of the tokenizer given to Scan.
@@ -64,10 +65,14 @@ class PieceScan final : public LineCounter {
   void Read(Piece& piece, size_t goal);
   /// Tokenizes part `index` of the piece from the state between tokens.
   void Tokenize(Piece& piece, size_t index) const;
-  /// Tells the listeners of the piece's steps and enters their identifiers; false once the
-  /// scan has stopped.
-  bool Take(const Piece& piece, Tokenizer& tokenizer, CrossReferenceSink& sink,
-            SymbolTable& symbols, int64_t last_line);
+  /// Takes up the piece's steps as ScanSource takes the stream's and enters their
+  /// identifiers; false once the scan has stopped. Notes in the piece how much of it the
+  /// listeners are to be told.
+  bool Take(Piece& piece, Tokenizer& tokenizer, CrossReferenceSink& sink, SymbolTable& symbols,
+            int64_t last_line);
+  /// Tells the listeners of the piece's steps, as far as Take found the scan to go; throws
+  /// the reading's failure where it came.
+  void Tell(const Piece& piece);
   /// Enters the identifiers of line `index` of the piece; false when the scan stops in it.
   /// At a part's first line the names of the whole part are entered at once when that
   /// gives what entering them line by line gives.
@@ -86,7 +91,9 @@ class PieceScan final : public LineCounter {
   RunThreads& threads_;
   PieceSizes sizes_;
   std::unique_ptr<Recorder> recorder_;
-  std::array<std::unique_ptr<Piece>, 3> pieces_;  // taken up, tokenized and read side by side
+  // Told, taken up, tokenized and read side by side.
+  static constexpr size_t kPiecesInFlight = 4;
+  std::array<std::unique_ptr<Piece>, kPiecesInFlight> pieces_;
   size_t part_ = 0;            // the part of the piece being taken up that holds its next line
   bool part_entered_ = false;  // its names have been entered at once
   const SourceFile* lines_from_ = nullptr;  // the file of the line read last
