@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "base/upper_table.h"
+#include "driver/piece_part.h"
+#include "driver/source_piece.h"
 #include "platform/run_threads.h"
 #include "source/source_listener.h"
 #include "source/source_stream.h"
@@ -19,6 +21,10 @@
 
 namespace quillmark {
 
+/// The threads from which PieceScan pays: with two, the stages that one would take on its own
+/// wait for each other more than the pieces save.
+inline constexpr int kPieceScanThreads = 3;
+
 /// How the source is cut for PieceScan, in bytes of lines. The first pieces are small, so
 /// that the threads have work soon; later ones large enough that handing a piece on costs
 /// nothing beside its lines, and few enough in flight that they stay a few megabytes.
@@ -26,6 +32,9 @@ struct PieceSizes {
   size_t first = size_t{1} << 12;  ///< the first piece; each next one twice as large
   size_t most = size_t{1} << 18;   ///< up to this
   size_t part = size_t{1} << 16;   ///< the parts of a piece tokenized side by side
+  /// The pieces are taken one after the other on the run's own thread until this much is
+  /// read: a small source is done before the threads would have started.
+  size_t before_threads = size_t{1} << 20;
 };
 
 /// ScanSource on several threads, with the same result and the same events. Four stages
@@ -57,30 +66,22 @@ class PieceScan final : public LineCounter {
   int64_t LinesRead() const override { return lines_told_; }
 
  private:
-  struct Piece;
-  struct Part;
-  class Recorder;
-
-  /// Reads the next piece, at least a step, until it holds `goal` bytes of lines.
-  void Read(Piece& piece, size_t goal);
-  /// Tokenizes part `index` of the piece from the state between tokens.
-  void Tokenize(Piece& piece, size_t index) const;
   /// Takes up the piece's steps as ScanSource takes the stream's and enters their
   /// identifiers; false once the scan has stopped. Notes in the piece how much of it the
   /// listeners are to be told.
-  bool Take(Piece& piece, Tokenizer& tokenizer, CrossReferenceSink& sink, SymbolTable& symbols,
-            int64_t last_line);
+  bool Take(SourcePiece& piece, Tokenizer& tokenizer, CrossReferenceSink& sink,
+            SymbolTable& symbols, int64_t last_line);
   /// Tells the listeners of the piece's steps, as far as Take found the scan to go; throws
   /// the reading's failure where it came.
-  void Tell(const Piece& piece);
+  void Tell(const SourcePiece& piece);
   /// Enters the identifiers of line `index` of the piece; false when the scan stops in it.
   /// At a part's first line the names of the whole part are entered at once when that
   /// gives what entering them line by line gives.
-  bool EnterLine(const Piece& piece, size_t index, Tokenizer& tokenizer, CrossReferenceSink& sink,
-                 SymbolTable& symbols, int64_t last_line);
+  bool EnterLine(const SourcePiece& piece, size_t index, Tokenizer& tokenizer,
+                 CrossReferenceSink& sink, SymbolTable& symbols, int64_t last_line);
   /// Enters the part's gathered names, when the scan cannot stop inside the part; false,
   /// entering nothing, when it may.
-  bool EnterGathered(const Piece& piece, const Part& part, Tokenizer& tokenizer,
+  bool EnterGathered(const SourcePiece& piece, const PiecePart& part, Tokenizer& tokenizer,
                      SymbolTable& symbols, int64_t last_line);
 
   SourceStream& source_;
@@ -90,13 +91,13 @@ class PieceScan final : public LineCounter {
   TokenRules rules_;
   RunThreads& threads_;
   PieceSizes sizes_;
-  std::unique_ptr<Recorder> recorder_;
+  std::unique_ptr<PieceRecorder> recorder_;
   // Told, taken up, tokenized and read side by side.
   static constexpr size_t kPiecesInFlight = 4;
-  std::array<std::unique_ptr<Piece>, kPiecesInFlight> pieces_;
+  std::array<std::unique_ptr<SourcePiece>, kPiecesInFlight> pieces_;
+  std::array<std::vector<PiecePart>, 2> part_sets_;  // of the pieces tokenized and taken up
   size_t part_ = 0;            // the part of the piece being taken up that holds its next line
   bool part_entered_ = false;  // its names have been entered at once
-  const SourceFile* lines_from_ = nullptr;  // the file of the line read last
   int64_t lines_told_ = 0;
   const SourceFile* lines_told_from_ = nullptr;  // the file of the line told last
   bool numbered_ = true;

@@ -160,7 +160,7 @@ std::string RandomLines(std::mt19937& random, int lines, bool with_includes) {
 }
 
 // Small pieces and parts, so that a source of a few hundred lines has many seams.
-constexpr PieceSizes kSmallPieces{64, 512, 128};
+constexpr PieceSizes kSmallPieces{64, 512, 128, 0};
 
 // Pieces and their parts, each tokenized from the state between tokens, give what the scan
 // of each line in turn gives: the same entries, the same events in the same order, the same

@@ -132,11 +132,12 @@ int WriteListing(ListingRun& r) {
   ListenerPair listing_and_console(source_listing, progress);
   ListingPipe pipe(listing_and_console, source_listing, scanned_lines && r.threads.Count() > 1);
   // A scan that wants identifiers alone reads, tokenizes and enters them side by side, when
-  // the run has more than one thread; its listeners are then told by the scan.
+  // the run has threads enough to pay for handing the pieces on; its listeners are then told
+  // by the scan.
   const bool declarations_wanted = run.marks_on || scanned_lines;
   const TokenRules rules = DialectTokenRules(run.dialect_version);
   PieceScan piece_scan(source, r.services.upper, rules, r.threads);
-  const bool in_pieces = !declarations_wanted && r.threads.Count() > 1;
+  const bool in_pieces = !declarations_wanted && r.threads.Count() >= kPieceScanThreads;
   const LineCounter& reading = in_pieces ? static_cast<const LineCounter&>(piece_scan) : source;
   FilesRead files_read(reading);
   ListenerPair listing_console_and_files(listing_and_console, files_read);

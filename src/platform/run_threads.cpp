@@ -39,7 +39,10 @@ void RunThreads::Beside(const std::function<void()>& own, size_t count,
   unfinished_ = count;
   failures_.assign(count, nullptr);
   ++generation_;
-  work_ready_.notify_all();
+  // As many helpers as there are tasks: waking the others would cost more than it gives.
+  for (size_t woken = 0; woken < std::min(count, helpers_.size()); ++woken) {
+    work_ready_.notify_one();
+  }
   std::exception_ptr own_failure;
   if (own) {
     lock.unlock();

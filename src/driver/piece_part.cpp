@@ -1,0 +1,122 @@
+#include "driver/piece_part.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "tokenizer/tokenizer.h"
+#include "xref/symbol_table.h"
+
+namespace quillmark {
+namespace {
+
+/// The tokenizer's sink of a part: every identifier is kept.
+class PartSink {
+ public:
+  static constexpr bool kEveryToken = false;
+
+  PartSink(std::vector<ScannedName>& names, std::vector<char>& bytes)
+      : names_(names), bytes_(bytes) {}
+
+  void StartLine(size_t size) { line_size_ = size; }
+  char* NameRoom() {
+    if (bytes_.size() < used_ + kNameRoom)
+      bytes_.resize(std::max(bytes_.size() * 2, used_ + kNameRoom));
+    return bytes_.data() + used_;
+  }
+  bool Identifier(const Token& token) {
+    names_.push_back(ScannedName{token.hash, static_cast<uint32_t>(used_),
+                                 static_cast<uint8_t>(token.name.size()), token.escaped,
+                                 token.end == line_size_});
+    used_ += token.name.size();
+    return true;
+  }
+  void OtherToken(const Token&) {}
+
+ private:
+  std::vector<ScannedName>& names_;
+  std::vector<char>& bytes_;
+  size_t used_ = 0;
+  size_t line_size_ = 0;
+};
+
+}  // namespace
+
+void PiecePart::Gather(int64_t first_number) {
+  gathered.clear();
+  gathered_lines.clear();
+  most_cost = 0;
+  escaped = false;
+  ends_input = false;
+  const size_t count = names.size();
+  size_t capacity = 16;
+  while (capacity < 2 * count) capacity *= 2;
+  // Made for each part: kept with every part, the largest a part ever needed would stay.
+  std::vector<uint32_t> slots(capacity, 0);  // a distinct name's index and 1, or 0
+  std::vector<uint32_t> which(count);
+  std::vector<uint32_t> on_line(count);
+  const size_t mask = capacity - 1;
+  size_t n = 0;
+  for (size_t k = 0; k < lines.size(); ++k) {
+    ends_input |= lines[k].ends_input;
+    // Past the last line the table numbers the part is not gathered from, so any cut will do.
+    const auto number = static_cast<uint32_t>(first_number + static_cast<int64_t>(first_line + k));
+    for (; n < lines[k].names_end; ++n) {
+      const ScannedName& name = names[n];
+      most_cost += SymbolTable::MaxEntryCost(name.length);
+      escaped |= name.escaped;
+      size_t slot = name.hash & mask;
+      for (;; slot = (slot + 1) & mask) {
+        if (slots[slot] == 0) {
+          gathered.push_back(GatheredName{name.hash, name.at, name.length, 0});
+          slots[slot] = static_cast<uint32_t>(gathered.size());
+          break;
+        }
+        const GatheredName& known = gathered[slots[slot] - 1];
+        if (known.hash == name.hash && known.length == name.length &&
+            std::memcmp(bytes.data() + known.at, bytes.data() + name.at, name.length) == 0) {
+          break;
+        }
+      }
+      which[n] = slots[slot] - 1;
+      on_line[n] = number;
+    }
+  }
+  // Each name's lines, counted and then placed, in order; a line once.
+  std::vector<uint32_t> last_line(gathered.size(), 0);
+  for (size_t i = 0; i < count; ++i) {
+    GatheredName& name = gathered[which[i]];
+    if (std::exchange(last_line[which[i]], on_line[i]) != on_line[i]) ++name.lines_end;
+  }
+  uint32_t end = 0;
+  for (GatheredName& name : gathered) {
+    end += std::exchange(name.lines_end, end);
+  }
+  gathered_lines.resize(end);
+  last_line.assign(gathered.size(), 0);
+  for (size_t i = 0; i < count; ++i) {
+    if (std::exchange(last_line[which[i]], on_line[i]) != on_line[i]) {
+      gathered_lines[gathered[which[i]].lines_end++] = on_line[i];
+    }
+  }
+}
+
+void TokenizePart(const SourcePiece& piece, size_t index, PiecePart& part, const UpperTable& upper,
+                  TokenRules rules) {
+  part.first_line = index == 0 ? 0 : piece.part_ends[index - 1];
+  part.end_line = piece.part_ends[index];
+  part.names.clear();
+  part.lines.clear();
+  Tokenizer tokenizer(upper, rules);
+  PartSink sink(part.names, part.bytes);
+  for (size_t k = part.first_line; k < part.end_line; ++k) {
+    const std::string_view text = piece.Text(k);
+    sink.StartLine(text.size());
+    const bool whole = tokenizer.ScanLine(text, sink);
+    part.lines.push_back(
+        ScannedLine{static_cast<uint32_t>(part.names.size()), tokenizer.Carry(), !whole});
+  }
+  part.Gather(piece.first_number);
+}
+
+}  // namespace quillmark

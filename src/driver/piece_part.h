@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "base/upper_table.h"
+#include "driver/source_piece.h"
+#include "tokenizer/token.h"
+
+namespace quillmark {
+
+/// An identifier as a part's tokenizer gave it.
+struct ScannedName {
+  uint32_t hash;
+  uint32_t at;  // in the part's bytes
+  uint8_t length;
+  bool escaped;
+  bool ends_line;  // its last byte is the line's last
+};
+
+/// A distinct name of a part, and where its lines end among the part's gathered lines.
+struct GatheredName {
+  uint32_t hash;
+  uint32_t at;  // in the part's bytes
+  uint8_t length;
+  uint32_t lines_end;
+};
+
+/// A line of a part as its tokenizer scanned it.
+struct ScannedLine {
+  uint32_t names_end;   // its names end here among the part's
+  TokenizerCarry left;  // what the line left for the next
+  bool ends_input;      // a code 26 between tokens
+};
+
+/// Lines of a piece that one tokenizer scans, and what it found.
+struct PiecePart {
+  size_t first_line;
+  size_t end_line;
+  std::vector<ScannedName> names;
+  std::vector<char> bytes;
+  std::vector<ScannedLine> lines;
+  // The part's names gathered: each distinct one once, in the order first met, with the
+  // lines it stands on, so that the table looks each up once for the part.
+  std::vector<GatheredName> gathered;
+  std::vector<uint32_t> gathered_lines;
+  int64_t most_cost = 0;    // the most that entering the part's names can cost
+  bool escaped = false;     // a name of the part is written "&NAME"
+  bool ends_input = false;  // a line of the part ends the input with a code 26
+
+  /// Gathers the names; `first_number` is the number of the piece's first line.
+  void Gather(int64_t first_number);
+};
+
+/// Tokenizes part `index` of the piece, from the state between tokens, and gathers its names.
+void TokenizePart(const SourcePiece& piece, size_t index, PiecePart& part, const UpperTable& upper,
+                  TokenRules rules);
+
+}  // namespace quillmark

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "source/source_listener.h"
+#include "source/source_stream.h"
+
+namespace quillmark {
+
+struct PiecePart;
+
+/// What happens between two lines of a piece, or after its last: an event that the
+/// listeners are told, a step of the reading that read no line, or the file that the next
+/// lines are from.
+struct PieceMark {
+  enum class Kind : uint8_t {
+    kMainFileStarted,
+    kIncludeStarted,
+    kIncludeEnded,
+    kIncludeMissing,
+    kIncludeRefused,
+    kIncludeIsOutput,
+    kInputEnded,
+    kFileSwitch,  // the step that opened or ended an include file
+    kEnd,         // the step that found the end of the input
+    kFailure,     // the step threw, after telling its events: the reading ends there
+    kLinesFrom,   // the lines from here on are the file's
+  };
+  Kind kind;
+  IncludeRefusal why = IncludeRefusal::kAlreadyOpen;
+  uint32_t before_line = 0;  // the piece's lines before it
+  uint32_t text_size = 0;
+  size_t text = 0;  // a name, in the piece's names
+  const SourceFile* file = nullptr;
+};
+
+/// A piece of the source as the reading gave it: its lines, and what happened between them.
+struct SourcePiece {
+  std::vector<PieceMark> marks;
+  std::string names;  // of the events
+  // The lines one after the other, without their ends, then the tokenizer's padding: a
+  // line is followed by readable bytes, as in the reader.
+  std::string bytes;
+  std::vector<size_t> starts;  // of each line in the bytes, and where the last one ends
+  int64_t first_number = 0;    // of the first line
+  std::exception_ptr failure;  // of the last step, when it fails
+  bool last = false;           // the reading has ended or failed in this piece
+  // How much of it the listeners are to be told: all, or up to where the scan stopped.
+  size_t marks_told = 0;
+  size_t lines_told = 0;
+  // The lines of each part: those of part k end at part_ends[k].
+  std::vector<size_t> part_ends;
+  // The parts as tokenized, from when the piece is tokenized until it is taken up: only two
+  // pieces need them at a time.
+  std::vector<PiecePart>* parts = nullptr;
+
+  size_t LineCount() const { return starts.size() - 1; }
+  void Add(PieceMark mark) {
+    mark.before_line = static_cast<uint32_t>(LineCount());
+    marks.push_back(mark);
+  }
+  std::string_view Text(size_t line) const {
+    return std::string_view(bytes.data() + starts[line], starts[line + 1] - starts[line]);
+  }
+  int64_t Number(size_t line) const { return first_number + static_cast<int64_t>(line); }
+
+  void Clear() {
+    marks.clear();
+    names.clear();
+    bytes.clear();
+    starts.assign(1, 0);
+    failure = nullptr;
+    last = false;
+    part_ends.clear();
+    parts = nullptr;
+  }
+  /// Cuts the lines into parts of about `part_bytes`.
+  void CutParts(size_t part_bytes) {
+    for (size_t first = 0; first < LineCount();) {
+      size_t end = first + 1;
+      const size_t limit = starts[first] + part_bytes;
+      while (end < LineCount() && starts[end] < limit) ++end;
+      part_ends.push_back(end);
+      first = end;
+    }
+  }
+};
+
+/// The stream's one listener while it is read in pieces: keeps each event in the piece
+/// being read.
+class PieceRecorder final : public SourceListener {
+ public:
+  SourcePiece* piece = nullptr;
+  const SourceFile* lines_from = nullptr;  // the file of the line read last
+
+  void MainFileStarted(const SourceFile& file) override {
+    Add(PieceMark{.kind = PieceMark::Kind::kMainFileStarted, .file = &file});
+  }
+  bool ListensToLines() const override { return false; }
+  void IncludeStarted(const SourceFile& file) override {
+    Add(PieceMark{.kind = PieceMark::Kind::kIncludeStarted, .file = &file});
+  }
+  void IncludeEnded(const SourceFile& file) override {
+    Add(PieceMark{.kind = PieceMark::Kind::kIncludeEnded, .file = &file});
+  }
+  void IncludeMissing(std::string_view name) override {
+    Add(PieceMark{.kind = PieceMark::Kind::kIncludeMissing}, name);
+  }
+  void IncludeRefused(std::string_view name, IncludeRefusal why) override {
+    Add(PieceMark{.kind = PieceMark::Kind::kIncludeRefused, .why = why}, name);
+  }
+  void IncludeIsOutput(std::string_view name) override {
+    Add(PieceMark{.kind = PieceMark::Kind::kIncludeIsOutput}, name);
+  }
+  void InputEnded() override { Add(PieceMark{.kind = PieceMark::Kind::kInputEnded}); }
+
+ private:
+  void Add(PieceMark mark, std::string_view name = {}) {
+    mark.text = piece->names.size();
+    mark.text_size = static_cast<uint32_t>(name.size());
+    piece->names.append(name);
+    piece->Add(mark);
+  }
+};
+
+/// Reads the stream's next steps into `piece`, at least one, until its lines hold `goal`
+/// bytes; a step that fails ends the reading and is kept to be thrown where the scan takes
+/// it. The lines are cut into parts of about `part_bytes`.
+void ReadPiece(SourceStream& source, PieceRecorder& recorder, SourcePiece& piece, size_t goal,
+               size_t part_bytes);
+
+}  // namespace quillmark
