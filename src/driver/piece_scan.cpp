@@ -6,6 +6,7 @@
 #include <span>
 
 #include "driver/piece_part.h"
+#include "driver/piece_reader.h"
 
 namespace quillmark {
 
@@ -175,25 +176,29 @@ bool PieceScan::Scan(SourceListener& listeners, Tokenizer& tokenizer, SymbolTabl
   source_.AddListener(*recorder_);
   CrossReferenceSink sink(symbols);
   // Pieces are numbered as they are read; piece n lives in pieces_[n % kPiecesInFlight].
-  // Each round tells the listeners of one piece, takes up the next on the run's own thread,
-  // tokenizes the one after and reads the one after that, side by side.
+  // Each round tells the listeners of one piece, takes up the next on the run's own thread
+  // and tokenizes the one after, side by side; the reading goes on ahead on a thread of its
+  // own, once the source has shown itself large enough to pay for one (before that, each
+  // round also reads a piece).
+  PieceReader reader(source_, *recorder_, pieces_, sizes_.first, sizes_.most, sizes_.part);
   size_t told = 0;
   size_t taken = 0;
   size_t tokenized = 0;
-  size_t read = 0;
-  bool reading = true;
   bool scanning = true;
-  size_t goal = sizes_.first;
-  size_t bytes_read = 0;
   auto piece = [this](size_t number) { return pieces_[number % kPiecesInFlight].get(); };
-  while (told < taken || (scanning && (reading || taken < read))) {
+  for (;;) {
+    // With nothing else to do the round waits for the next piece.
+    const bool idle = told == taken && taken == tokenized;
+    const PieceReader::Progress read =
+        scanning && idle ? reader.WaitBeyond(tokenized) : reader.Now();
+    if (told == taken && !(scanning && (!read.ended || taken < read.count))) break;
     SourcePiece* to_tell = told < taken ? piece(told) : nullptr;
     SourcePiece* to_take = scanning && taken < tokenized ? piece(taken) : nullptr;
-    SourcePiece* to_tokenize = scanning && tokenized < read ? piece(tokenized) : nullptr;
-    SourcePiece* to_read = scanning && reading ? piece(read) : nullptr;
+    SourcePiece* to_tokenize = scanning && tokenized < read.count ? piece(tokenized) : nullptr;
+    const bool to_read = scanning && !read.ended && !reader.Started();
     // The tasks: the piece told, the one read, then the parts of the one tokenized.
     const size_t read_task = to_tell != nullptr ? 1 : 0;
-    const size_t first_part = read_task + (to_read != nullptr ? 1 : 0);
+    const size_t first_part = read_task + (to_read ? 1 : 0);
     size_t parts = 0;
     if (to_tokenize != nullptr) {
       to_tokenize->parts = &part_sets_[tokenized % part_sets_.size()];
@@ -207,14 +212,14 @@ bool PieceScan::Scan(SourceListener& listeners, Tokenizer& tokenizer, SymbolTabl
     auto task = [&](size_t index) {
       if (to_tell != nullptr && index == 0) {
         Tell(*to_tell);
-      } else if (to_read != nullptr && index == read_task) {
-        ReadPiece(source_, *recorder_, *to_read, goal, sizes_.part);
+      } else if (to_read && index == read_task) {
+        reader.ReadNext();
       } else {
         const size_t part = index - first_part;
         TokenizePart(*to_tokenize, part, (*to_tokenize->parts)[part], upper_, rules_);
       }
     };
-    if (bytes_read < sizes_.before_threads) {
+    if (!reader.Started() && reader.Bytes() < sizes_.before_threads) {
       // A small source is done before threads would have started.
       if (take) take();
       for (size_t index = 0; index < first_part + parts; ++index) task(index);
@@ -224,13 +229,10 @@ bool PieceScan::Scan(SourceListener& listeners, Tokenizer& tokenizer, SymbolTabl
     if (to_tell != nullptr) ++told;
     if (to_take != nullptr) ++taken;
     if (to_tokenize != nullptr) ++tokenized;
-    if (to_read != nullptr) {
-      ++read;
-      bytes_read += to_read->bytes.size();
-      reading = !to_read->last;
-      goal = std::min(goal * 2, sizes_.most);
-    }
+    reader.Free(told);
+    if (scanning && !reader.Started() && reader.Bytes() >= sizes_.before_threads) reader.Start();
   }
+  reader.Stop();
   symbols.Flush();
   // What was read is done with: its memory goes back before the report needs its own.
   for (std::unique_ptr<SourcePiece>& kept : pieces_) kept.reset();

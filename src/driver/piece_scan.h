@@ -92,8 +92,8 @@ class PieceScan final : public LineCounter {
   RunThreads& threads_;
   PieceSizes sizes_;
   std::unique_ptr<PieceRecorder> recorder_;
-  // Told, taken up, tokenized and read side by side.
-  static constexpr size_t kPiecesInFlight = 4;
+  // Told, taken up, tokenized, read and being read side by side.
+  static constexpr size_t kPiecesInFlight = 5;
   std::array<std::unique_ptr<SourcePiece>, kPiecesInFlight> pieces_;
   std::array<std::vector<PiecePart>, 2> part_sets_;  // of the pieces tokenized and taken up
   size_t part_ = 0;            // the part of the piece being taken up that holds its next line
