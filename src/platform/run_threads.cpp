@@ -39,20 +39,18 @@ void RunThreads::Beside(const std::function<void()>& own, size_t count,
   unfinished_ = count;
   failures_.assign(count, nullptr);
   ++generation_;
-  // As many helpers as there are tasks: waking the others would cost more than it gives.
-  for (size_t woken = 0; woken < std::min(count, helpers_.size()); ++woken) {
-    work_ready_.notify_one();
-  }
+  // Told with the lock free, so that a helper that wakes can take a task at once.
+  lock.unlock();
+  work_ready_.notify_all();
   std::exception_ptr own_failure;
   if (own) {
-    lock.unlock();
     try {
       own();
     } catch (...) {
       own_failure = std::current_exception();
     }
-    lock.lock();
   }
+  lock.lock();
   Take(lock);
   work_done_.wait(lock, [&] { return unfinished_ == 0; });
   work_ = nullptr;
