@@ -129,26 +129,8 @@ void PieceScan::Tell(const SourcePiece& piece) {
       const PieceMark& told = piece.marks[mark];
       const std::string_view name = std::string_view(piece.names).substr(told.text, told.text_size);
       switch (told.kind) {
-        case PieceMark::Kind::kMainFileStarted:
-          listeners_->MainFileStarted(*told.file);
-          break;
-        case PieceMark::Kind::kIncludeStarted:
-          listeners_->IncludeStarted(*told.file);
-          break;
-        case PieceMark::Kind::kIncludeEnded:
-          listeners_->IncludeEnded(*told.file);
-          break;
-        case PieceMark::Kind::kIncludeMissing:
-          listeners_->IncludeMissing(name);
-          break;
-        case PieceMark::Kind::kIncludeRefused:
-          listeners_->IncludeRefused(name, told.why);
-          break;
-        case PieceMark::Kind::kIncludeIsOutput:
-          listeners_->IncludeIsOutput(name);
-          break;
-        case PieceMark::Kind::kInputEnded:
-          listeners_->InputEnded();
+        case PieceMark::Kind::kEvent:
+          TellKept(*listeners_, told.event, told.file, name, told.why);
           break;
         case PieceMark::Kind::kLinesFrom:
           lines_told_from_ = told.file;

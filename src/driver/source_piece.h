@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "source/kept_event.h"
 #include "source/source_listener.h"
 #include "source/source_stream.h"
 
@@ -19,19 +20,14 @@ struct PiecePart;
 /// lines are from.
 struct PieceMark {
   enum class Kind : uint8_t {
-    kMainFileStarted,
-    kIncludeStarted,
-    kIncludeEnded,
-    kIncludeMissing,
-    kIncludeRefused,
-    kIncludeIsOutput,
-    kInputEnded,
+    kEvent,       // an event the listeners are told
     kFileSwitch,  // the step that opened or ended an include file
     kEnd,         // the step that found the end of the input
     kFailure,     // the step threw, after telling its events: the reading ends there
     kLinesFrom,   // the lines from here on are the file's
   };
   Kind kind;
+  KeptEvent event = KeptEvent::kInputEnded;  // kEvent: which
   IncludeRefusal why = IncludeRefusal::kAlreadyOpen;
   uint32_t before_line = 0;  // the piece's lines before it
   uint32_t text_size = 0;
@@ -99,25 +95,31 @@ class PieceRecorder final : public SourceListener {
   const SourceFile* lines_from = nullptr;  // the file of the line read last
 
   void MainFileStarted(const SourceFile& file) override {
-    Add(PieceMark{.kind = PieceMark::Kind::kMainFileStarted, .file = &file});
+    Add(PieceMark{
+        .kind = PieceMark::Kind::kEvent, .event = KeptEvent::kMainFileStarted, .file = &file});
   }
   bool ListensToLines() const override { return false; }
   void IncludeStarted(const SourceFile& file) override {
-    Add(PieceMark{.kind = PieceMark::Kind::kIncludeStarted, .file = &file});
+    Add(PieceMark{
+        .kind = PieceMark::Kind::kEvent, .event = KeptEvent::kIncludeStarted, .file = &file});
   }
   void IncludeEnded(const SourceFile& file) override {
-    Add(PieceMark{.kind = PieceMark::Kind::kIncludeEnded, .file = &file});
+    Add(PieceMark{
+        .kind = PieceMark::Kind::kEvent, .event = KeptEvent::kIncludeEnded, .file = &file});
   }
   void IncludeMissing(std::string_view name) override {
-    Add(PieceMark{.kind = PieceMark::Kind::kIncludeMissing}, name);
+    Add(PieceMark{.kind = PieceMark::Kind::kEvent, .event = KeptEvent::kIncludeMissing}, name);
   }
   void IncludeRefused(std::string_view name, IncludeRefusal why) override {
-    Add(PieceMark{.kind = PieceMark::Kind::kIncludeRefused, .why = why}, name);
+    Add(PieceMark{.kind = PieceMark::Kind::kEvent, .event = KeptEvent::kIncludeRefused, .why = why},
+        name);
   }
   void IncludeIsOutput(std::string_view name) override {
-    Add(PieceMark{.kind = PieceMark::Kind::kIncludeIsOutput}, name);
+    Add(PieceMark{.kind = PieceMark::Kind::kEvent, .event = KeptEvent::kIncludeIsOutput}, name);
   }
-  void InputEnded() override { Add(PieceMark{.kind = PieceMark::Kind::kInputEnded}); }
+  void InputEnded() override {
+    Add(PieceMark{.kind = PieceMark::Kind::kEvent, .event = KeptEvent::kInputEnded});
+  }
 
  private:
   void Add(PieceMark mark, std::string_view name = {}) {

@@ -53,7 +53,7 @@ void ListingPipe::Add(const Event& event) {
 }
 
 void ListingPipe::MainFileStarted(const SourceFile& file) {
-  Add(Event{.kind = Kind::kMainFileStarted, .file = &file});
+  Add(Event{.kind = Kind::kKept, .event = KeptEvent::kMainFileStarted, .file = &file});
 }
 
 void ListingPipe::LineRead(const SourceLine& line) {
@@ -82,23 +82,25 @@ void ListingPipe::LineScanned(const SourceLine& line, const LineMarks& marks) {
 }
 
 void ListingPipe::IncludeStarted(const SourceFile& file) {
-  Add(Event{.kind = Kind::kIncludeStarted, .file = &file});
+  Add(Event{.kind = Kind::kKept, .event = KeptEvent::kIncludeStarted, .file = &file});
 }
 
 void ListingPipe::IncludeEnded(const SourceFile& file) {
-  Add(Event{.kind = Kind::kIncludeEnded, .file = &file});
+  Add(Event{.kind = Kind::kKept, .event = KeptEvent::kIncludeEnded, .file = &file});
 }
 
 void ListingPipe::IncludeMissing(std::string_view name) {
   const uint32_t text = KeepText(name);
-  Add(Event{.kind = Kind::kIncludeMissing,
+  Add(Event{.kind = Kind::kKept,
+            .event = KeptEvent::kIncludeMissing,
             .text_size = static_cast<uint32_t>(name.size()),
             .text = text});
 }
 
 void ListingPipe::IncludeRefused(std::string_view name, IncludeRefusal why) {
   const uint32_t text = KeepText(name);
-  Add(Event{.kind = Kind::kIncludeRefused,
+  Add(Event{.kind = Kind::kKept,
+            .event = KeptEvent::kIncludeRefused,
             .why = why,
             .text_size = static_cast<uint32_t>(name.size()),
             .text = text});
@@ -106,12 +108,13 @@ void ListingPipe::IncludeRefused(std::string_view name, IncludeRefusal why) {
 
 void ListingPipe::IncludeIsOutput(std::string_view name) {
   const uint32_t text = KeepText(name);
-  Add(Event{.kind = Kind::kIncludeIsOutput,
+  Add(Event{.kind = Kind::kKept,
+            .event = KeptEvent::kIncludeIsOutput,
             .text_size = static_cast<uint32_t>(name.size()),
             .text = text});
 }
 
-void ListingPipe::InputEnded() { Add(Event{.kind = Kind::kInputEnded}); }
+void ListingPipe::InputEnded() { Add(Event{.kind = Kind::kKept, .event = KeptEvent::kInputEnded}); }
 
 void ListingPipe::Drain() { Send(true); }
 
@@ -186,9 +189,6 @@ void ListingPipe::Replay(const Batch& batch) {
   for (const Event& event : batch.events) {
     const std::string_view text = bytes.substr(event.text, event.text_size);
     switch (event.kind) {
-      case Kind::kMainFileStarted:
-        listener_.MainFileStarted(*event.file);
-        break;
       case Kind::kLineRead:
         listener_.LineRead(SourceLine{event.number, text, event.file});
         break;
@@ -199,23 +199,8 @@ void ListingPipe::Replay(const Batch& batch) {
                       bytes.substr(event.text + event.text_size + TextReader::kLinePadding,
                                    event.names_size)});
         break;
-      case Kind::kIncludeStarted:
-        listener_.IncludeStarted(*event.file);
-        break;
-      case Kind::kIncludeEnded:
-        listener_.IncludeEnded(*event.file);
-        break;
-      case Kind::kIncludeMissing:
-        listener_.IncludeMissing(text);
-        break;
-      case Kind::kIncludeRefused:
-        listener_.IncludeRefused(text, event.why);
-        break;
-      case Kind::kIncludeIsOutput:
-        listener_.IncludeIsOutput(text);
-        break;
-      case Kind::kInputEnded:
-        listener_.InputEnded();
+      case Kind::kKept:
+        TellKept(listener_, event.event, event.file, text, event.why);
         break;
     }
   }

@@ -14,6 +14,7 @@
 
 #include "listing/listing_form.h"
 #include "listing/source_listing.h"
+#include "source/kept_event.h"
 #include "source/source_listener.h"
 
 namespace quillmark {
@@ -49,19 +50,14 @@ class ListingPipe final : public SourceListener, public ScannedLineListener {
 
  private:
   enum class Kind : uint8_t {
-    kMainFileStarted,
     kLineRead,
     kLineScanned,
-    kIncludeStarted,
-    kIncludeEnded,
-    kIncludeMissing,
-    kIncludeRefused,
-    kIncludeIsOutput,
-    kInputEnded,
+    kKept,  // any other event
   };
   // Small, as millions pass from one thread to the other.
   struct Event {
     Kind kind;
+    KeptEvent event = KeptEvent::kInputEnded;  // kKept: which
     IncludeRefusal why = IncludeRefusal::kAlreadyOpen;
     uint32_t text_size = 0;
     int64_t number = 0;
