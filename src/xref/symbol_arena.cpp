@@ -7,7 +7,7 @@ namespace quillmark {
 uint32_t SymbolArena::Allocate(uint32_t size) {
   if (page_used_ + size > kPageSize) {
     if (!HasRoom()) throw std::bad_alloc();
-    pages_.emplace_back(new uint8_t[kPageSize]);
+    pages_.emplace_back(new uint8_t[kPageSize + kReadSlack]);
     // Offset 0 of the first page stays unused, so that no block is ever at kNone.
     page_used_ = pages_.size() == 1 ? 8 : 0;
   }

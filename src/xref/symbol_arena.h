@@ -12,6 +12,10 @@ class SymbolArena {
  public:
   static constexpr uint32_t kNone = 0;
 
+  /// Bytes readable past the end of every page: a word read at the end of the last
+  /// allocation stays in the page.
+  static constexpr uint32_t kReadSlack = 8;
+
   /// Reserves `size` bytes (at most a page) and returns their offset; never kNone.
   uint32_t Allocate(uint32_t size);
   uint8_t* At(uint32_t offset) { return pages_[offset >> kPageBits].get() + (offset & kPageMask); }

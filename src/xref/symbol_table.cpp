@@ -15,25 +15,9 @@ constexpr uint32_t kBlockSizes[] = {8, 16, 32, 64};
 constexpr uint32_t kLargestClass = 3;
 // What the budget counts for an entry, apart from its name; the entry itself is larger.
 constexpr uint32_t kCountedNodeSize = 20;
-constexpr uint32_t kNodeSize = 32;
+constexpr uint32_t kNodeSize = 24;
 
 uint32_t DataCapacity(uint32_t size_class) { return kBlockSizes[size_class] - kLinkSize; }
-
-uint64_t LoadWord(const char* bytes, size_t count) {
-  uint64_t word = 0;
-  std::memcpy(&word, bytes, count);
-  return word;
-}
-
-bool SameBytes(const uint8_t* a, const char* b, size_t count) {
-  for (; count >= 8; a += 8, b += 8, count -= 8) {
-    if (LoadWord(reinterpret_cast<const char*>(a), 8) != LoadWord(b, 8)) return false;
-  }
-  for (size_t i = 0; i < count; ++i) {
-    if (a[i] != static_cast<uint8_t>(b[i])) return false;
-  }
-  return true;
-}
 
 uint32_t ReadLink(const uint8_t* block) {
   uint32_t link;
@@ -48,7 +32,10 @@ SymbolTable::SymbolTable(int64_t budget, bool marks)
 
 void SymbolTable::AddReserved(std::string_view word) {
   Flush();
-  EnterHashed(word, HashName(word), true, 0);
+  // Compared as a name in a room is.
+  char room[kNameRoom];
+  word.copy(room, kNameCapacity);
+  EnterHashed(std::string_view(room, word.size()), HashName(word), true, 0);
 }
 
 void SymbolTable::AddEscaped(std::string_view name, uint32_t hash, uint32_t line, bool declared) {
@@ -62,7 +49,7 @@ void SymbolTable::AddEscaped(std::string_view name, uint32_t hash, uint32_t line
   Flush();
   size_t slot = 0;
   uint32_t id = Find(kept, hash, slot);
-  if (id != 0 && NodeAt(id).reserved) {
+  if (id != 0 && (NodeAt(id).flags & kReservedFlag) != 0) {
     Node& node = NodeAt(id);
     if ((node.flags & kListedFlag) == 0) ListReserved(id);
     Record(node, line, declared);
@@ -75,8 +62,7 @@ void SymbolTable::ListReserved(uint32_t id) {
   Node& node = NodeAt(id);
   node.flags |= kListedFlag;
   // Counted from now on as an identifier is from its start.
-  node.counted_class = 0;
-  node.counted_left = static_cast<uint8_t>(DataCapacity(0));
+  node.counted_state = BlockState(0, DataCapacity(0));
   bytes_used_ += kBlockSizes[0];
   identifiers_.push_back(id);
 }
@@ -92,12 +78,6 @@ void SymbolTable::Flush() {
     EnterPending(pending_[pending_first_]);
     pending_first_ = (pending_first_ + 1) % kPendingDepth;
   }
-}
-
-bool SymbolTable::Holds(uint32_t id, std::string_view name) const {
-  const uint8_t* at = entries_.At(id);
-  return at[offsetof(Node, name_length)] == name.size() &&
-         SameBytes(at + kNodeSize, name.data(), name.size());
 }
 
 uint32_t SymbolTable::Find(std::string_view name, uint32_t hash, size_t& slot) const {
@@ -132,48 +112,42 @@ uint32_t SymbolTable::NewBlock(uint32_t size_class) {
 void SymbolTable::MoveRecent(Node& node) {
   if (node.head == SymbolArena::kNone) {
     node.head = node.tail = NewBlock(0);
-    node.tail_class = 0;
-    node.tail_used = 0;
+    node.tail_state = BlockState(0, 0);
   }
+  uint32_t tail_class = StateClass(node.tail_state);
+  uint32_t tail_used = StateCount(node.tail_state);
   // As many bytes at once as the tail block has room for.
   for (uint32_t i = 0; i < node.recent_used;) {
-    if (node.tail_used == DataCapacity(node.tail_class)) {
-      uint32_t size_class = std::min(node.tail_class + 1u, kLargestClass);
-      uint32_t block = NewBlock(size_class);
+    if (tail_used == DataCapacity(tail_class)) {
+      tail_class = std::min(tail_class + 1, kLargestClass);
+      uint32_t block = NewBlock(tail_class);
       std::memcpy(blocks_.At(node.tail), &block, sizeof block);
       node.tail = block;
-      node.tail_class = static_cast<uint8_t>(size_class);
-      node.tail_used = 0;
+      tail_used = 0;
     }
-    uint32_t count = std::min(DataCapacity(node.tail_class) - node.tail_used, node.recent_used - i);
-    std::memcpy(blocks_.At(node.tail) + kLinkSize + node.tail_used, node.recent + i, count);
-    node.tail_used = static_cast<uint8_t>(node.tail_used + count);
+    uint32_t count = std::min(DataCapacity(tail_class) - tail_used, node.recent_used - i);
+    std::memcpy(blocks_.At(node.tail) + kLinkSize + tail_used, node.recent + i, count);
+    tail_used += count;
     i += count;
   }
+  node.tail_state = BlockState(tail_class, tail_used);
   node.recent_used = 0;
 }
 
 void SymbolTable::AppendByte(Node& node, uint8_t byte) {
-  if (node.counted_left == 0) {
-    node.counted_class = static_cast<uint8_t>(std::min(node.counted_class + 1u, kLargestClass));
-    node.counted_left = static_cast<uint8_t>(DataCapacity(node.counted_class));
-    bytes_used_ += kBlockSizes[node.counted_class];
+  if (StateCount(node.counted_state) == 0) {
+    uint32_t size_class = std::min(StateClass(node.counted_state) + 1, kLargestClass);
+    node.counted_state = BlockState(size_class, DataCapacity(size_class));
+    bytes_used_ += kBlockSizes[size_class];
   }
-  --node.counted_left;
+  --node.counted_state;  // the count is in the low bits
   if (node.recent_used == kRecentCapacity) MoveRecent(node);
   node.recent[node.recent_used++] = byte;
 }
 
-void SymbolTable::AppendLine(Node& node, uint32_t line) {
-  // Lines arrive in increasing order: store the distance from the last, 7 bits a byte.
+void SymbolTable::AppendFarLine(Node& node, uint32_t line) {
   uint32_t delta = line - node.last_line;
   node.last_line = line;
-  if (delta < 0x80 && node.counted_left > 0 && node.recent_used < kRecentCapacity) {
-    // The common case of AppendByte: a near line, room in the entry and in the block counted.
-    --node.counted_left;
-    node.recent[node.recent_used++] = static_cast<uint8_t>(delta);
-    return;
-  }
   while (delta >= 0x80) {
     AppendByte(node, static_cast<uint8_t>(delta | 0x80));
     delta >>= 7;
@@ -203,35 +177,18 @@ void SymbolTable::EnterMarked(Node& node, uint32_t line, bool declared) {
   }
 }
 
-void SymbolTable::Record(Node& node, uint32_t line, bool declared) {
-  if (marks_) {
-    EnterMarked(node, line, declared);
-  } else if (node.last_line != line) {
-    AppendLine(node, line);
-  }
-}
-
-void SymbolTable::EnterHashed(std::string_view name, uint32_t hash, bool reserved, uint32_t line,
-                              uint32_t hint, bool declared) {
-  size_t slot = 0;
-  // Names are unique in the table, so an entry that holds the name is the one.
-  uint32_t id = hint != 0 && Holds(hint, name) ? hint : Find(name, hash, slot);
-  if (id != 0) {
-    Node& node = NodeAt(id);
-    if (!node.reserved) Record(node, line, declared);
-    return;
-  }
+void SymbolTable::EnterNew(std::string_view name, uint32_t hash, bool reserved, uint32_t line,
+                           bool declared, size_t slot) {
   // Rounded up, so that the next entry is aligned too.
-  id = entries_.Allocate((kNodeSize + static_cast<uint32_t>(name.size()) + 3) & ~3u);
+  uint32_t id = entries_.Allocate((kNodeSize + static_cast<uint32_t>(name.size()) + 3) & ~3u);
   Node& node = *new (entries_.At(id)) Node{};
   node.name_length = static_cast<uint8_t>(name.size());
-  node.reserved = reserved;
+  if (reserved) node.flags = kReservedFlag;
   std::memcpy(entries_.At(id + kNodeSize), name.data(), name.size());
   bytes_used_ += static_cast<int64_t>(kCountedNodeSize + name.size());
   if (!reserved) {
     // An identifier is counted with its first block from the start.
-    node.counted_class = 0;
-    node.counted_left = static_cast<uint8_t>(DataCapacity(0));
+    node.counted_state = BlockState(0, DataCapacity(0));
     bytes_used_ += kBlockSizes[0];
     if (marks_) {
       EnterMarked(node, line, declared);
@@ -347,7 +304,7 @@ SymbolTable::LineCursor::LineCursor(const SymbolTable& table, uint32_t id) : tab
   const Node& node = table.NodeAt(id);
   block_ = node.head;
   tail_ = node.tail;
-  tail_used_ = node.tail_used;
+  tail_used_ = StateCount(node.tail_state);
   recent_ = table.entries_.At(id) + offsetof(Node, recent);
   recent_used_ = node.recent_used;
   if (block_ != SymbolArena::kNone) EnterBlock(block_);
