@@ -201,6 +201,15 @@ void SymbolTable::EnterNew(std::string_view name, uint32_t hash, bool reserved, 
   if (++entry_count_ * 2 > slots_.size()) Grow();
 }
 
+uint64_t SymbolTable::NamePrefix(uint32_t id) const {
+  const uint8_t* at = entries_.At(id);
+  const size_t length = at[offsetof(Node, name_length)];
+  // Read as a word (the entry's page has room past it), the bytes past the name cleared.
+  uint64_t word = LoadWord(at + kNodeSize);
+  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+  return length >= 8 ? word : word & ~(~uint64_t{0} >> (8 * length));
+}
+
 std::string_view SymbolTable::Name(uint32_t id) const {
   const uint8_t* at = entries_.At(id);
   return std::string_view(reinterpret_cast<const char*>(at + kNodeSize),
@@ -209,10 +218,12 @@ std::string_view SymbolTable::Name(uint32_t id) const {
 
 std::vector<uint32_t> SymbolTable::SortedIdentifiers(RunThreads& threads) const {
   // The first eight bytes of a name as one number sort most names; whole names are compared
-  // only among those that share them.
+  // only among those that share them. Kept in 32-bit halves, so that a key takes 12 bytes.
   struct Key {
-    uint64_t prefix;
+    uint32_t high;
+    uint32_t low;
     uint32_t id;
+    uint64_t Prefix() const { return uint64_t{high} << 32 | low; }
   };
   const size_t count = identifiers_.size();
   // The first two bytes (one, for a small table) put the names into buckets, which are
@@ -221,28 +232,40 @@ std::vector<uint32_t> SymbolTable::SortedIdentifiers(RunThreads& threads) const 
   const size_t bucket_count = size_t{1} << bucket_bits;
   const int bucket_shift = 64 - bucket_bits;
   const size_t radix_positions = 8 - static_cast<size_t>(bucket_bits) / 8;
-  std::vector<uint64_t> prefixes(count);
-  constexpr size_t kChunk = 16384;
-  threads.ForEach((count + kChunk - 1) / kChunk, [&](size_t chunk) {
-    for (size_t k = chunk * kChunk; k < std::min(count, (chunk + 1) * kChunk); ++k) {
-      std::string_view name = Name(identifiers_[k]);
-      uint64_t prefix = 0;
-      for (size_t i = 0; i < 8; ++i) {
-        prefix = prefix << 8 | (i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
-      }
-      prefixes[k] = prefix;
+  // The prefixes are read twice from the entries rather than kept, since the sort's memory
+  // counts in the run's peak: each of a few runs of names counts its names' buckets, then
+  // places its keys, side by side with the other runs.
+  constexpr size_t kRunNames = 65536;
+  const size_t runs = std::max<size_t>(1, std::min<size_t>(threads.Count(), count / kRunNames));
+  auto run_first = [&](size_t run) { return count * run / runs; };
+  // Each run's bucket counts, then where its next key in each bucket goes.
+  std::vector<uint32_t> run_next(runs * bucket_count, 0);
+  threads.ForEach(runs, [&](size_t run) {
+    uint32_t* counts = &run_next[run * bucket_count];
+    for (size_t k = run_first(run); k < run_first(run + 1); ++k) {
+      ++counts[NamePrefix(identifiers_[k]) >> bucket_shift];
     }
   });
   std::vector<uint32_t> starts(bucket_count + 1, 0);
-  for (uint64_t prefix : prefixes) ++starts[(prefix >> bucket_shift) + 1];
-  for (size_t bucket = 0; bucket < bucket_count; ++bucket) starts[bucket + 1] += starts[bucket];
-  std::vector<Key> keys(count);
-  {
-    std::vector<uint32_t> next(starts.begin(), starts.end() - 1);
-    for (size_t k = 0; k < count; ++k) {
-      keys[next[prefixes[k] >> bucket_shift]++] = Key{prefixes[k], identifiers_[k]};
+  uint32_t place = 0;
+  for (size_t bucket = 0; bucket < bucket_count; ++bucket) {
+    starts[bucket] = place;
+    for (size_t run = 0; run < runs; ++run) {
+      place += std::exchange(run_next[run * bucket_count + bucket], place);
     }
   }
+  starts[bucket_count] = place;
+  std::vector<Key> keys(count);
+  threads.ForEach(runs, [&](size_t run) {
+    uint32_t* next = &run_next[run * bucket_count];
+    for (size_t k = run_first(run); k < run_first(run + 1); ++k) {
+      const uint32_t id = identifiers_[k];
+      const uint64_t prefix = NamePrefix(id);
+      keys[next[prefix >> bucket_shift]++] =
+          Key{static_cast<uint32_t>(prefix >> 32), static_cast<uint32_t>(prefix), id};
+    }
+  });
+  run_next = {};
   // Runs of whole buckets, each about an equal share of the names, are the tasks.
   const size_t share = std::max<size_t>(16384, count / (8 * static_cast<size_t>(threads.Count())));
   std::vector<size_t> cuts{0};
@@ -251,7 +274,7 @@ std::vector<uint32_t> SymbolTable::SortedIdentifiers(RunThreads& threads) const 
   }
   if (cuts.back() != bucket_count) cuts.push_back(bucket_count);
   auto by_name = [this](const Key& a, const Key& b) {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    if (a.Prefix() != b.Prefix()) return a.Prefix() < b.Prefix();
     return Name(a.id) < Name(b.id);
   };
   threads.ForEach(cuts.size() - 1, [&](size_t task) {
@@ -268,7 +291,7 @@ std::vector<uint32_t> SymbolTable::SortedIdentifiers(RunThreads& threads) const 
       std::array<std::array<uint32_t, 256>, 7> counts{};
       for (const Key* key = first; key != first + size; ++key) {
         for (size_t position = 0; position < radix_positions; ++position) {
-          ++counts[position][(key->prefix >> (8 * position)) & 0xFF];
+          ++counts[position][(key->Prefix() >> (8 * position)) & 0xFF];
         }
       }
       sorted.resize(size);
@@ -280,7 +303,7 @@ std::vector<uint32_t> SymbolTable::SortedIdentifiers(RunThreads& threads) const 
         uint32_t start = 0;
         for (uint32_t& slot : at) start += std::exchange(slot, start);
         for (const Key* key = from; key != from + size; ++key) {
-          to[at[(key->prefix >> (8 * position)) & 0xFF]++] = *key;
+          to[at[(key->Prefix() >> (8 * position)) & 0xFF]++] = *key;
         }
         std::swap(from, to);
       }
@@ -288,7 +311,7 @@ std::vector<uint32_t> SymbolTable::SortedIdentifiers(RunThreads& threads) const 
       // Whole names decide among those that share all eight bytes.
       for (Key* tie = first; tie != first + size;) {
         Key* tie_end = tie + 1;
-        while (tie_end != first + size && tie_end->prefix == tie->prefix) ++tie_end;
+        while (tie_end != first + size && tie_end->Prefix() == tie->Prefix()) ++tie_end;
         if (tie_end - tie > 1) std::sort(tie, tie_end, by_name);
         tie = tie_end;
       }

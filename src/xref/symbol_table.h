@@ -263,6 +263,8 @@ class SymbolTable {
     return ((LoadWord(stored + i) ^ LoadWord(name + i)) & mask) == 0;
   }
   void Grow();
+  /// The first eight bytes of the name, the first the highest, zeros past its end.
+  uint64_t NamePrefix(uint32_t id) const;
   void AppendByte(Node& node, uint8_t byte);
   void AppendLine(Node& node, uint32_t line);
   /// AppendLine for a far line, or when the entry or the block counted is full.
