@@ -64,7 +64,7 @@ void SymbolTable::ListReserved(uint32_t id) {
   // Counted from now on as an identifier is from its start.
   node.counted_state = BlockState(0, DataCapacity(0));
   bytes_used_ += kBlockSizes[0];
-  identifiers_.push_back(id);
+  ++identifier_count_;
 }
 
 char* SymbolTable::CopyToRoom(std::string_view name) {
@@ -179,8 +179,7 @@ void SymbolTable::EnterMarked(Node& node, uint32_t line, bool declared) {
 
 void SymbolTable::EnterNew(std::string_view name, uint32_t hash, bool reserved, uint32_t line,
                            bool declared, size_t slot) {
-  // Rounded up, so that the next entry is aligned too.
-  uint32_t id = entries_.Allocate((kNodeSize + static_cast<uint32_t>(name.size()) + 3) & ~3u);
+  uint32_t id = entries_.Allocate(EntrySize(name.size()));
   Node& node = *new (entries_.At(id)) Node{};
   node.name_length = static_cast<uint8_t>(name.size());
   if (reserved) node.flags = kReservedFlag;
@@ -195,7 +194,7 @@ void SymbolTable::EnterNew(std::string_view name, uint32_t hash, bool reserved, 
     } else {
       AppendLine(node, line);
     }
-    identifiers_.push_back(id);
+    ++identifier_count_;
   }
   slots_[slot] = static_cast<uint64_t>(hash) << 32 | id;
   if (++entry_count_ * 2 > slots_.size()) Grow();
@@ -225,7 +224,7 @@ std::vector<uint32_t> SymbolTable::SortedIdentifiers(RunThreads& threads) const 
     uint32_t id;
     uint64_t Prefix() const { return uint64_t{high} << 32 | low; }
   };
-  const size_t count = identifiers_.size();
+  const size_t count = static_cast<size_t>(identifier_count_);
   // The first two bytes (one, for a small table) put the names into buckets, which are
   // sorted side by side.
   const int bucket_bits = count >= (size_t{1} << 16) ? 16 : 8;
@@ -236,15 +235,16 @@ std::vector<uint32_t> SymbolTable::SortedIdentifiers(RunThreads& threads) const 
   // counts in the run's peak: each of a few runs of names counts its names' buckets, then
   // places its keys, side by side with the other runs.
   constexpr size_t kRunNames = 65536;
-  const size_t runs = std::max<size_t>(1, std::min<size_t>(threads.Count(), count / kRunNames));
-  auto run_first = [&](size_t run) { return count * run / runs; };
+  const size_t runs = std::max<size_t>(
+      1, std::min({static_cast<size_t>(threads.Count()), count / kRunNames, entries_.PageCount()}));
+  // A run is a stretch of the arena's pages.
+  auto run_first = [&](size_t run) { return entries_.PageCount() * run / runs; };
   // Each run's bucket counts, then where its next key in each bucket goes.
   std::vector<uint32_t> run_next(runs * bucket_count, 0);
   threads.ForEach(runs, [&](size_t run) {
     uint32_t* counts = &run_next[run * bucket_count];
-    for (size_t k = run_first(run); k < run_first(run + 1); ++k) {
-      ++counts[NamePrefix(identifiers_[k]) >> bucket_shift];
-    }
+    ForEachIdentifier(run_first(run), run_first(run + 1),
+                      [&](uint32_t id) { ++counts[NamePrefix(id) >> bucket_shift]; });
   });
   std::vector<uint32_t> starts(bucket_count + 1, 0);
   uint32_t place = 0;
@@ -258,12 +258,11 @@ std::vector<uint32_t> SymbolTable::SortedIdentifiers(RunThreads& threads) const 
   std::vector<Key> keys(count);
   threads.ForEach(runs, [&](size_t run) {
     uint32_t* next = &run_next[run * bucket_count];
-    for (size_t k = run_first(run); k < run_first(run + 1); ++k) {
-      const uint32_t id = identifiers_[k];
+    ForEachIdentifier(run_first(run), run_first(run + 1), [&](uint32_t id) {
       const uint64_t prefix = NamePrefix(id);
       keys[next[prefix >> bucket_shift]++] =
           Key{static_cast<uint32_t>(prefix >> 32), static_cast<uint32_t>(prefix), id};
-    }
+    });
   });
   run_next = {};
   // Runs of whole buckets, each about an equal share of the names, are the tasks.

@@ -56,7 +56,7 @@ class SymbolTable {
   /// every moment, also while identifiers are waiting.
   bool Overflowed() const { return Free() <= kReserve; }
 
-  int64_t IdentifierCount() const { return static_cast<int64_t>(identifiers_.size()); }
+  int64_t IdentifierCount() const { return identifier_count_; }
   /// Whether the references tell the lines where a name is declared.
   bool Marks() const { return marks_; }
   /// With marks: whether the identifier occurs anywhere but where it is declared.
@@ -265,6 +265,23 @@ class SymbolTable {
   void Grow();
   /// The first eight bytes of the name, the first the highest, zeros past its end.
   uint64_t NamePrefix(uint32_t id) const;
+  /// The bytes an entry takes, rounded up so that the next one is aligned too.
+  static uint32_t EntrySize(size_t name_length) {
+    return (sizeof(Node) + static_cast<uint32_t>(name_length) + 3) & ~3u;
+  }
+  /// Calls visit(id) for each identifier (a reserved word too once it is listed) whose entry
+  /// lies on the arena's pages [first_page, end_page), in the order of entry.
+  template <class Visit>
+  void ForEachIdentifier(size_t first_page, size_t end_page, Visit visit) const {
+    for (size_t page = first_page; page < end_page; ++page) {
+      const uint32_t end = entries_.PageEnd(page);
+      for (uint32_t id = entries_.PageBegin(page); id < end;) {
+        const Node& node = NodeAt(id);
+        if ((node.flags & kReservedFlag) == 0 || (node.flags & kListedFlag) != 0) visit(id);
+        id += EntrySize(node.name_length);
+      }
+    }
+  }
   void AppendByte(Node& node, uint8_t byte);
   void AppendLine(Node& node, uint32_t line);
   /// AppendLine for a far line, or when the entry or the block counted is full.
@@ -282,9 +299,10 @@ class SymbolTable {
   int64_t budget_;
   bool marks_;
   int64_t bytes_used_ = 0;
-  std::vector<uint32_t> identifiers_;  // entries of the identifiers, in order of entry
-  std::vector<uint64_t> slots_;        // hash in the high half, entry offset in the low half
-  size_t slot_mask_;                   // the slot count, a power of two, less one
+  // The identifiers are found by a walk over the entries, which lie in the arena in order.
+  int64_t identifier_count_ = 0;
+  std::vector<uint64_t> slots_;  // hash in the high half, entry offset in the low half
+  size_t slot_mask_;             // the slot count, a power of two, less one
   size_t entry_count_ = 0;
   SymbolArena entries_;  // entries and their names
   SymbolArena blocks_;   // reference blocks
