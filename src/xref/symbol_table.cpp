@@ -13,9 +13,8 @@ namespace {
 constexpr uint32_t kLinkSize = 4;
 constexpr uint32_t kBlockSizes[] = {8, 16, 32, 64};
 constexpr uint32_t kLargestClass = 3;
-// What the budget counts for an entry, apart from its name; the entry itself is larger.
+// What the budget counts for an entry, apart from its name.
 constexpr uint32_t kCountedNodeSize = 20;
-constexpr uint32_t kNodeSize = 24;
 
 uint32_t DataCapacity(uint32_t size_class) { return kBlockSizes[size_class] - kLinkSize; }
 
@@ -110,8 +109,10 @@ uint32_t SymbolTable::NewBlock(uint32_t size_class) {
 }
 
 void SymbolTable::MoveRecent(Node& node) {
-  if (node.head == SymbolArena::kNone) {
-    node.head = node.tail = NewBlock(0);
+  if (node.tail == SymbolArena::kNone) {
+    // The first block, its link leading back to itself.
+    node.tail = NewBlock(0);
+    std::memcpy(blocks_.At(node.tail), &node.tail, kLinkSize);
     node.tail_state = BlockState(0, 0);
   }
   uint32_t tail_class = StateClass(node.tail_state);
@@ -121,6 +122,8 @@ void SymbolTable::MoveRecent(Node& node) {
     if (tail_used == DataCapacity(tail_class)) {
       tail_class = std::min(tail_class + 1, kLargestClass);
       uint32_t block = NewBlock(tail_class);
+      // The new tail takes over the link back to the first block.
+      std::memcpy(blocks_.At(block), blocks_.At(node.tail), kLinkSize);
       std::memcpy(blocks_.At(node.tail), &block, sizeof block);
       node.tail = block;
       tail_used = 0;
@@ -183,7 +186,7 @@ void SymbolTable::EnterNew(std::string_view name, uint32_t hash, bool reserved, 
   Node& node = *new (entries_.At(id)) Node{};
   node.name_length = static_cast<uint8_t>(name.size());
   if (reserved) node.flags = kReservedFlag;
-  std::memcpy(entries_.At(id + kNodeSize), name.data(), name.size());
+  std::memcpy(entries_.At(id + sizeof(Node)), name.data(), name.size());
   bytes_used_ += static_cast<int64_t>(kCountedNodeSize + name.size());
   if (!reserved) {
     // An identifier is counted with its first block from the start.
@@ -204,14 +207,14 @@ uint64_t SymbolTable::NamePrefix(uint32_t id) const {
   const uint8_t* at = entries_.At(id);
   const size_t length = at[offsetof(Node, name_length)];
   // Read as a word (the entry's page has room past it), the bytes past the name cleared.
-  uint64_t word = LoadWord(at + kNodeSize);
+  uint64_t word = LoadWord(at + sizeof(Node));
   if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
   return length >= 8 ? word : word & ~(~uint64_t{0} >> (8 * length));
 }
 
 std::string_view SymbolTable::Name(uint32_t id) const {
   const uint8_t* at = entries_.At(id);
-  return std::string_view(reinterpret_cast<const char*>(at + kNodeSize),
+  return std::string_view(reinterpret_cast<const char*>(at + sizeof(Node)),
                           at[offsetof(Node, name_length)]);
 }
 
@@ -324,8 +327,8 @@ std::vector<uint32_t> SymbolTable::SortedIdentifiers(RunThreads& threads) const 
 
 SymbolTable::LineCursor::LineCursor(const SymbolTable& table, uint32_t id) : table_(table) {
   const Node& node = table.NodeAt(id);
-  block_ = node.head;
   tail_ = node.tail;
+  block_ = tail_ == SymbolArena::kNone ? SymbolArena::kNone : ReadLink(table.blocks_.At(tail_));
   tail_used_ = StateCount(node.tail_state);
   recent_ = table.entries_.At(id) + offsetof(Node, recent);
   recent_used_ = node.recent_used;

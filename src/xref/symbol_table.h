@@ -79,8 +79,9 @@ class SymbolTable {
   /// read first, for a walk over many entries. Change nothing.
   void PrefetchName(uint32_t id) const { __builtin_prefetch(entries_.At(id)); }
   void PrefetchLines(uint32_t id) const {
-    uint32_t head = NodeAt(id).head;
-    if (head != SymbolArena::kNone) __builtin_prefetch(blocks_.At(head));
+    // The tail, which is the first block too for most names, and leads to the first.
+    uint32_t tail = NodeAt(id).tail;
+    if (tail != SymbolArena::kNone) __builtin_prefetch(blocks_.At(tail));
   }
 
   /// Walks the lines of one identifier in increasing order.
@@ -218,8 +219,9 @@ class SymbolTable {
   static constexpr uint32_t StateCount(uint8_t state) { return state & kCountMask; }
   struct Node {
     uint32_t last_line;  // the last line recorded
-    uint32_t head;       // first reference block, kNone while all references are recent
-    uint32_t tail;       // the block being filled
+    // The reference block being filled, kNone while all references are recent. Its link
+    // leads back to the first block, so that the entry need not hold that too.
+    uint32_t tail;
     uint8_t name_length;
     uint8_t flags;       // kReservedFlag, kUsedFlag, kListedFlag
     uint8_t tail_state;  // bytes of the tail block's data in use, and its size class
@@ -229,7 +231,7 @@ class SymbolTable {
     uint8_t recent_used;
     uint8_t recent[kRecentCapacity];
   };
-  static_assert(sizeof(Node) == 24);
+  static_assert(sizeof(Node) == 20);
 
   Node& NodeAt(uint32_t id) { return *std::launder(reinterpret_cast<Node*>(entries_.At(id))); }
   const Node& NodeAt(uint32_t id) const {
