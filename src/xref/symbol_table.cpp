@@ -103,9 +103,8 @@ void SymbolTable::Grow() {
 }
 
 uint32_t SymbolTable::NewBlock(uint32_t size_class) {
-  uint32_t block = blocks_.Allocate(kBlockSizes[size_class]);
-  std::memset(blocks_.At(block), 0, kLinkSize);
-  return block;
+  // The caller writes the link.
+  return blocks_.Allocate(kBlockSizes[size_class]);
 }
 
 void SymbolTable::MoveRecent(Node& node) {
