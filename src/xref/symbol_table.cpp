@@ -13,27 +13,10 @@ namespace {
 constexpr uint32_t kLinkSize = 4;
 constexpr uint32_t kBlockSizes[] = {8, 16, 32, 64};
 constexpr uint32_t kLargestClass = 3;
-// What the budget counts for an entry, apart from its name; the entry itself is larger.
+// What the budget counts for an entry, apart from its name.
 constexpr uint32_t kCountedNodeSize = 20;
-constexpr uint32_t kNodeSize = 32;
 
 uint32_t DataCapacity(uint32_t size_class) { return kBlockSizes[size_class] - kLinkSize; }
-
-uint64_t LoadWord(const char* bytes, size_t count) {
-  uint64_t word = 0;
-  std::memcpy(&word, bytes, count);
-  return word;
-}
-
-bool SameBytes(const uint8_t* a, const char* b, size_t count) {
-  for (; count >= 8; a += 8, b += 8, count -= 8) {
-    if (LoadWord(reinterpret_cast<const char*>(a), 8) != LoadWord(b, 8)) return false;
-  }
-  for (size_t i = 0; i < count; ++i) {
-    if (a[i] != static_cast<uint8_t>(b[i])) return false;
-  }
-  return true;
-}
 
 uint32_t ReadLink(const uint8_t* block) {
   uint32_t link;
@@ -48,7 +31,10 @@ SymbolTable::SymbolTable(int64_t budget, bool marks)
 
 void SymbolTable::AddReserved(std::string_view word) {
   Flush();
-  EnterHashed(word, HashName(word), true, 0);
+  // Compared as a name in a room is.
+  char room[kNameRoom];
+  word.copy(room, kNameCapacity);
+  EnterHashed(std::string_view(room, word.size()), HashName(word), true, 0);
 }
 
 void SymbolTable::AddEscaped(std::string_view name, uint32_t hash, uint32_t line, bool declared) {
@@ -62,7 +48,7 @@ void SymbolTable::AddEscaped(std::string_view name, uint32_t hash, uint32_t line
   Flush();
   size_t slot = 0;
   uint32_t id = Find(kept, hash, slot);
-  if (id != 0 && NodeAt(id).reserved) {
+  if (id != 0 && (NodeAt(id).flags & kReservedFlag) != 0) {
     Node& node = NodeAt(id);
     if ((node.flags & kListedFlag) == 0) ListReserved(id);
     Record(node, line, declared);
@@ -75,10 +61,9 @@ void SymbolTable::ListReserved(uint32_t id) {
   Node& node = NodeAt(id);
   node.flags |= kListedFlag;
   // Counted from now on as an identifier is from its start.
-  node.counted_class = 0;
-  node.counted_left = static_cast<uint8_t>(DataCapacity(0));
+  node.counted_state = BlockState(0, DataCapacity(0));
   bytes_used_ += kBlockSizes[0];
-  identifiers_.push_back(id);
+  ++identifier_count_;
 }
 
 char* SymbolTable::CopyToRoom(std::string_view name) {
@@ -92,12 +77,6 @@ void SymbolTable::Flush() {
     EnterPending(pending_[pending_first_]);
     pending_first_ = (pending_first_ + 1) % kPendingDepth;
   }
-}
-
-bool SymbolTable::Holds(uint32_t id, std::string_view name) const {
-  const uint8_t* at = entries_.At(id);
-  return at[offsetof(Node, name_length)] == name.size() &&
-         SameBytes(at + kNodeSize, name.data(), name.size());
 }
 
 uint32_t SymbolTable::Find(std::string_view name, uint32_t hash, size_t& slot) const {
@@ -124,56 +103,53 @@ void SymbolTable::Grow() {
 }
 
 uint32_t SymbolTable::NewBlock(uint32_t size_class) {
-  uint32_t block = blocks_.Allocate(kBlockSizes[size_class]);
-  std::memset(blocks_.At(block), 0, kLinkSize);
-  return block;
+  // The caller writes the link.
+  return blocks_.Allocate(kBlockSizes[size_class]);
 }
 
 void SymbolTable::MoveRecent(Node& node) {
-  if (node.head == SymbolArena::kNone) {
-    node.head = node.tail = NewBlock(0);
-    node.tail_class = 0;
-    node.tail_used = 0;
+  if (node.tail == SymbolArena::kNone) {
+    // The first block, its link leading back to itself.
+    node.tail = NewBlock(0);
+    std::memcpy(blocks_.At(node.tail), &node.tail, kLinkSize);
+    node.tail_state = BlockState(0, 0);
   }
+  uint32_t tail_class = StateClass(node.tail_state);
+  uint32_t tail_used = StateCount(node.tail_state);
   // As many bytes at once as the tail block has room for.
   for (uint32_t i = 0; i < node.recent_used;) {
-    if (node.tail_used == DataCapacity(node.tail_class)) {
-      uint32_t size_class = std::min(node.tail_class + 1u, kLargestClass);
-      uint32_t block = NewBlock(size_class);
+    if (tail_used == DataCapacity(tail_class)) {
+      tail_class = std::min(tail_class + 1, kLargestClass);
+      uint32_t block = NewBlock(tail_class);
+      // The new tail takes over the link back to the first block.
+      std::memcpy(blocks_.At(block), blocks_.At(node.tail), kLinkSize);
       std::memcpy(blocks_.At(node.tail), &block, sizeof block);
       node.tail = block;
-      node.tail_class = static_cast<uint8_t>(size_class);
-      node.tail_used = 0;
+      tail_used = 0;
     }
-    uint32_t count = std::min(DataCapacity(node.tail_class) - node.tail_used, node.recent_used - i);
-    std::memcpy(blocks_.At(node.tail) + kLinkSize + node.tail_used, node.recent + i, count);
-    node.tail_used = static_cast<uint8_t>(node.tail_used + count);
+    uint32_t count = std::min(DataCapacity(tail_class) - tail_used, node.recent_used - i);
+    std::memcpy(blocks_.At(node.tail) + kLinkSize + tail_used, node.recent + i, count);
+    tail_used += count;
     i += count;
   }
+  node.tail_state = BlockState(tail_class, tail_used);
   node.recent_used = 0;
 }
 
 void SymbolTable::AppendByte(Node& node, uint8_t byte) {
-  if (node.counted_left == 0) {
-    node.counted_class = static_cast<uint8_t>(std::min(node.counted_class + 1u, kLargestClass));
-    node.counted_left = static_cast<uint8_t>(DataCapacity(node.counted_class));
-    bytes_used_ += kBlockSizes[node.counted_class];
+  if (StateCount(node.counted_state) == 0) {
+    uint32_t size_class = std::min(StateClass(node.counted_state) + 1, kLargestClass);
+    node.counted_state = BlockState(size_class, DataCapacity(size_class));
+    bytes_used_ += kBlockSizes[size_class];
   }
-  --node.counted_left;
+  --node.counted_state;  // the count is in the low bits
   if (node.recent_used == kRecentCapacity) MoveRecent(node);
   node.recent[node.recent_used++] = byte;
 }
 
-void SymbolTable::AppendLine(Node& node, uint32_t line) {
-  // Lines arrive in increasing order: store the distance from the last, 7 bits a byte.
+void SymbolTable::AppendFarLine(Node& node, uint32_t line) {
   uint32_t delta = line - node.last_line;
   node.last_line = line;
-  if (delta < 0x80 && node.counted_left > 0 && node.recent_used < kRecentCapacity) {
-    // The common case of AppendByte: a near line, room in the entry and in the block counted.
-    --node.counted_left;
-    node.recent[node.recent_used++] = static_cast<uint8_t>(delta);
-    return;
-  }
   while (delta >= 0x80) {
     AppendByte(node, static_cast<uint8_t>(delta | 0x80));
     delta >>= 7;
@@ -203,42 +179,24 @@ void SymbolTable::EnterMarked(Node& node, uint32_t line, bool declared) {
   }
 }
 
-void SymbolTable::Record(Node& node, uint32_t line, bool declared) {
-  if (marks_) {
-    EnterMarked(node, line, declared);
-  } else if (node.last_line != line) {
-    AppendLine(node, line);
-  }
-}
-
-uint32_t SymbolTable::EnterHashed(std::string_view name, uint32_t hash, bool reserved,
-                                  uint32_t line, uint32_t hint, bool declared) {
-  size_t slot = 0;
-  // Names are unique in the table, so an entry that holds the name is the one.
-  uint32_t id = hint != 0 && Holds(hint, name) ? hint : Find(name, hash, slot);
-  if (id != 0) {
-    Node& node = NodeAt(id);
-    if (!node.reserved) Record(node, line, declared);
-    return id;
-  }
-  // Rounded up, so that the next entry is aligned too.
-  id = entries_.Allocate((kNodeSize + static_cast<uint32_t>(name.size()) + 3) & ~3u);
+uint32_t SymbolTable::EnterNew(std::string_view name, uint32_t hash, bool reserved, uint32_t line,
+                               bool declared, size_t slot) {
+  uint32_t id = entries_.Allocate(EntrySize(name.size()));
   Node& node = *new (entries_.At(id)) Node{};
   node.name_length = static_cast<uint8_t>(name.size());
-  node.reserved = reserved;
-  std::memcpy(entries_.At(id + kNodeSize), name.data(), name.size());
+  if (reserved) node.flags = kReservedFlag;
+  std::memcpy(entries_.At(id + sizeof(Node)), name.data(), name.size());
   bytes_used_ += static_cast<int64_t>(kCountedNodeSize + name.size());
   if (!reserved) {
     // An identifier is counted with its first block from the start.
-    node.counted_class = 0;
-    node.counted_left = static_cast<uint8_t>(DataCapacity(0));
+    node.counted_state = BlockState(0, DataCapacity(0));
     bytes_used_ += kBlockSizes[0];
     if (marks_) {
       EnterMarked(node, line, declared);
     } else {
       AppendLine(node, line);
     }
-    identifiers_.push_back(id);
+    ++identifier_count_;
   }
   slots_[slot] = static_cast<uint64_t>(hash) << 32 | id;
   if (++entry_count_ * 2 > slots_.size()) Grow();
@@ -248,53 +206,82 @@ uint32_t SymbolTable::EnterHashed(std::string_view name, uint32_t hash, bool res
 void SymbolTable::AddLines(std::string_view name, uint32_t hash, std::span<const uint32_t> lines,
                            uint32_t hint) {
   Flush();
-  Node& node = NodeAt(EnterHashed(name, hash, false, lines.front(), hint));
-  if (node.reserved) return;
-  for (uint32_t line : lines.subspan(1)) Record(node, line, false);
+  size_t slot = 0;
+  uint32_t id = hint != 0 && Holds(hint, name) ? hint : Find(name, hash, slot);
+  if (id == 0) {
+    id = EnterNew(name, hash, false, lines.front(), false, slot);
+    lines = lines.subspan(1);
+  }
+  Node& node = NodeAt(id);
+  if ((node.flags & kReservedFlag) != 0) return;
+  for (uint32_t line : lines) Record(node, line, false);
+}
+
+uint64_t SymbolTable::NamePrefix(uint32_t id) const {
+  const uint8_t* at = entries_.At(id);
+  const size_t length = at[offsetof(Node, name_length)];
+  // Read as a word (the entry's page has room past it), the bytes past the name cleared.
+  uint64_t word = LoadWord(at + sizeof(Node));
+  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+  return length >= 8 ? word : word & ~(~uint64_t{0} >> (8 * length));
 }
 
 std::string_view SymbolTable::Name(uint32_t id) const {
   const uint8_t* at = entries_.At(id);
-  return std::string_view(reinterpret_cast<const char*>(at + kNodeSize),
+  return std::string_view(reinterpret_cast<const char*>(at + sizeof(Node)),
                           at[offsetof(Node, name_length)]);
 }
 
 std::vector<uint32_t> SymbolTable::SortedIdentifiers(RunThreads& threads) const {
   // The first eight bytes of a name as one number sort most names; whole names are compared
-  // only among those that share them.
+  // only among those that share them. Kept in 32-bit halves, so that a key takes 12 bytes.
   struct Key {
-    uint64_t prefix;
+    uint32_t high;
+    uint32_t low;
     uint32_t id;
+    uint64_t Prefix() const { return uint64_t{high} << 32 | low; }
   };
-  const size_t count = identifiers_.size();
+  const size_t count = static_cast<size_t>(identifier_count_);
   // The first two bytes (one, for a small table) put the names into buckets, which are
   // sorted side by side.
   const int bucket_bits = count >= (size_t{1} << 16) ? 16 : 8;
   const size_t bucket_count = size_t{1} << bucket_bits;
   const int bucket_shift = 64 - bucket_bits;
   const size_t radix_positions = 8 - static_cast<size_t>(bucket_bits) / 8;
-  std::vector<uint64_t> prefixes(count);
-  constexpr size_t kChunk = 16384;
-  threads.ForEach((count + kChunk - 1) / kChunk, [&](size_t chunk) {
-    for (size_t k = chunk * kChunk; k < std::min(count, (chunk + 1) * kChunk); ++k) {
-      std::string_view name = Name(identifiers_[k]);
-      uint64_t prefix = 0;
-      for (size_t i = 0; i < 8; ++i) {
-        prefix = prefix << 8 | (i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
-      }
-      prefixes[k] = prefix;
-    }
+  // The prefixes are read twice from the entries rather than kept, since the sort's memory
+  // counts in the run's peak: each of a few runs of names counts its names' buckets, then
+  // places its keys, side by side with the other runs.
+  constexpr size_t kRunNames = 65536;
+  const size_t runs = std::max<size_t>(
+      1, std::min({static_cast<size_t>(threads.Count()), count / kRunNames, entries_.PageCount()}));
+  // A run is a stretch of the arena's pages.
+  auto run_first = [&](size_t run) { return entries_.PageCount() * run / runs; };
+  // Each run's bucket counts, then where its next key in each bucket goes.
+  std::vector<uint32_t> run_next(runs * bucket_count, 0);
+  threads.ForEach(runs, [&](size_t run) {
+    uint32_t* counts = &run_next[run * bucket_count];
+    ForEachIdentifier(run_first(run), run_first(run + 1),
+                      [&](uint32_t id) { ++counts[NamePrefix(id) >> bucket_shift]; });
   });
   std::vector<uint32_t> starts(bucket_count + 1, 0);
-  for (uint64_t prefix : prefixes) ++starts[(prefix >> bucket_shift) + 1];
-  for (size_t bucket = 0; bucket < bucket_count; ++bucket) starts[bucket + 1] += starts[bucket];
-  std::vector<Key> keys(count);
-  {
-    std::vector<uint32_t> next(starts.begin(), starts.end() - 1);
-    for (size_t k = 0; k < count; ++k) {
-      keys[next[prefixes[k] >> bucket_shift]++] = Key{prefixes[k], identifiers_[k]};
+  uint32_t place = 0;
+  for (size_t bucket = 0; bucket < bucket_count; ++bucket) {
+    starts[bucket] = place;
+    for (size_t run = 0; run < runs; ++run) {
+      place += std::exchange(run_next[run * bucket_count + bucket], place);
     }
   }
+  starts[bucket_count] = place;
+  std::vector<Key> keys(count);
+  threads.ForEach(runs, [&](size_t run) {
+    uint32_t* next = &run_next[run * bucket_count];
+    ForEachIdentifier(run_first(run), run_first(run + 1), [&](uint32_t id) {
+      const uint64_t prefix = NamePrefix(id);
+      keys[next[prefix >> bucket_shift]++] =
+          Key{static_cast<uint32_t>(prefix >> 32), static_cast<uint32_t>(prefix), id};
+    });
+  });
+  run_next = {};
   // Runs of whole buckets, each about an equal share of the names, are the tasks.
   const size_t share = std::max<size_t>(16384, count / (8 * static_cast<size_t>(threads.Count())));
   std::vector<size_t> cuts{0};
@@ -303,7 +290,7 @@ std::vector<uint32_t> SymbolTable::SortedIdentifiers(RunThreads& threads) const 
   }
   if (cuts.back() != bucket_count) cuts.push_back(bucket_count);
   auto by_name = [this](const Key& a, const Key& b) {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    if (a.Prefix() != b.Prefix()) return a.Prefix() < b.Prefix();
     return Name(a.id) < Name(b.id);
   };
   threads.ForEach(cuts.size() - 1, [&](size_t task) {
@@ -320,7 +307,7 @@ std::vector<uint32_t> SymbolTable::SortedIdentifiers(RunThreads& threads) const 
       std::array<std::array<uint32_t, 256>, 7> counts{};
       for (const Key* key = first; key != first + size; ++key) {
         for (size_t position = 0; position < radix_positions; ++position) {
-          ++counts[position][(key->prefix >> (8 * position)) & 0xFF];
+          ++counts[position][(key->Prefix() >> (8 * position)) & 0xFF];
         }
       }
       sorted.resize(size);
@@ -332,7 +319,7 @@ std::vector<uint32_t> SymbolTable::SortedIdentifiers(RunThreads& threads) const 
         uint32_t start = 0;
         for (uint32_t& slot : at) start += std::exchange(slot, start);
         for (const Key* key = from; key != from + size; ++key) {
-          to[at[(key->prefix >> (8 * position)) & 0xFF]++] = *key;
+          to[at[(key->Prefix() >> (8 * position)) & 0xFF]++] = *key;
         }
         std::swap(from, to);
       }
@@ -340,7 +327,7 @@ std::vector<uint32_t> SymbolTable::SortedIdentifiers(RunThreads& threads) const 
       // Whole names decide among those that share all eight bytes.
       for (Key* tie = first; tie != first + size;) {
         Key* tie_end = tie + 1;
-        while (tie_end != first + size && tie_end->prefix == tie->prefix) ++tie_end;
+        while (tie_end != first + size && tie_end->Prefix() == tie->Prefix()) ++tie_end;
         if (tie_end - tie > 1) std::sort(tie, tie_end, by_name);
         tie = tie_end;
       }
@@ -354,9 +341,9 @@ std::vector<uint32_t> SymbolTable::SortedIdentifiers(RunThreads& threads) const 
 
 SymbolTable::LineCursor::LineCursor(const SymbolTable& table, uint32_t id) : table_(table) {
   const Node& node = table.NodeAt(id);
-  block_ = node.head;
   tail_ = node.tail;
-  tail_used_ = node.tail_used;
+  block_ = tail_ == SymbolArena::kNone ? SymbolArena::kNone : ReadLink(table.blocks_.At(tail_));
+  tail_used_ = StateCount(node.tail_state);
   recent_ = table.entries_.At(id) + offsetof(Node, recent);
   recent_used_ = node.recent_used;
   if (block_ != SymbolArena::kNone) EnterBlock(block_);

@@ -48,7 +48,8 @@ class SymbolTable {
   /// Records that the identifier occurs on each of `lines`, in increasing order, as Add of
   /// it for each line in turn would, without looking at the budget between them: for a scan
   /// that has gathered a name's lines over a stretch of source whose cost is known to fit
-  /// (at most MaxEntryCost for each occurrence). `hint`: from PrefetchEntry, or 0.
+  /// (at most MaxEntryCost for each occurrence). The name is followed by at least 8 readable
+  /// bytes, as in a room. `hint`: from PrefetchEntry, or 0.
   void AddLines(std::string_view name, uint32_t hash, std::span<const uint32_t> lines,
                 uint32_t hint = 0);
   /// The most that entering one occurrence of a name of `length` can add to BytesUsed.
@@ -83,7 +84,7 @@ class SymbolTable {
   /// every moment, also while identifiers are waiting.
   bool Overflowed() const { return Free() <= kReserve; }
 
-  int64_t IdentifierCount() const { return static_cast<int64_t>(identifiers_.size()); }
+  int64_t IdentifierCount() const { return identifier_count_; }
   /// Whether the references tell the lines where a name is declared.
   bool Marks() const { return marks_; }
   /// With marks: whether the identifier occurs anywhere but where it is declared.
@@ -106,8 +107,9 @@ class SymbolTable {
   /// read first, for a walk over many entries. Change nothing.
   void PrefetchName(uint32_t id) const { __builtin_prefetch(entries_.At(id)); }
   void PrefetchLines(uint32_t id) const {
-    uint32_t head = NodeAt(id).head;
-    if (head != SymbolArena::kNone) __builtin_prefetch(blocks_.At(head));
+    // The tail, which is the first block too for most names, and leads to the first.
+    uint32_t tail = NodeAt(id).tail;
+    if (tail != SymbolArena::kNone) __builtin_prefetch(blocks_.At(tail));
   }
 
   /// Walks the lines of one identifier in increasing order.
@@ -183,6 +185,8 @@ class SymbolTable {
   static constexpr uint8_t kUsedFlag = 1;
   /// In a node's flags: a reserved word that records the lines where it is written "&NAME".
   static constexpr uint8_t kListedFlag = 2;
+  /// In a node's flags: a reserved word of the dialect.
+  static constexpr uint8_t kReservedFlag = 4;
   struct Pending {
     uint32_t hash;
     uint32_t line;
@@ -193,10 +197,14 @@ class SymbolTable {
 
   /// Enters the name: a reserved word, or an identifier on `line` unless that is already its
   /// last line. `hint`: an entry that PrefetchEntry gave for the hash, or 0; used when it
-  /// holds the name.
+  /// holds the name. The name lies in a room of kNameRoom bytes (see SameName).
+  void EnterHashed(std::string_view name, uint32_t hash, bool reserved, uint32_t line,
+                   uint32_t hint = 0, bool declared = false);
+  /// EnterHashed for a name that is not in the table yet; `slot` is the free one Find left.
   /// Returns the entry.
-  uint32_t EnterHashed(std::string_view name, uint32_t hash, bool reserved, uint32_t line,
-                       uint32_t hint = 0, bool declared = false);
+  // Out of line, as are the other rare steps: the path of a name met again stays small.
+  [[gnu::noinline]] uint32_t EnterNew(std::string_view name, uint32_t hash, bool reserved,
+                                      uint32_t line, bool declared, size_t slot);
   /// Makes a reserved word's entry an identifier's too, for its first "&NAME".
   void ListReserved(uint32_t id);
   void EnterPending(Pending& entry);
@@ -206,25 +214,33 @@ class SymbolTable {
   /// The head of a name's entry; the name's characters follow it directly. Entries have an
   /// arena of their own, so that the entries of the names met most (entered early) lie close
   /// together. The newest references wait in the entry and move to the blocks in batches: a
-  /// reference on a new line then touches only the entry. Entries start on
-  /// 4-byte boundaries and are changed in place.
-  static constexpr uint32_t kRecentCapacity = 12;
+  /// reference on a new line then touches only the entry. Entries start on 4-byte boundaries
+  /// and are changed in place. The head is kept small, so that more entries share the cache:
+  /// each size class is two bits beside a byte count of at most 60.
+  static constexpr uint32_t kRecentCapacity = 7;
+  /// In Node::tail_state and Node::counted_state: the byte count, and the size class above it.
+  static constexpr uint8_t kCountMask = 0x3F;
+  static constexpr int kClassShift = 6;
+  static constexpr uint8_t BlockState(uint32_t size_class, uint32_t count) {
+    return static_cast<uint8_t>(size_class << kClassShift | count);
+  }
+  static constexpr uint32_t StateClass(uint8_t state) { return state >> kClassShift; }
+  static constexpr uint32_t StateCount(uint8_t state) { return state & kCountMask; }
   struct Node {
     uint32_t last_line;  // the last line recorded
-    uint32_t head;       // first reference block, kNone while all references are recent
-    uint32_t tail;       // the block being filled
+    // The reference block being filled, kNone while all references are recent. Its link
+    // leads back to the first block, so that the entry need not hold that too.
+    uint32_t tail;
     uint8_t name_length;
-    bool reserved;
-    uint8_t tail_used;   // bytes of the tail block's data in use
-    uint8_t tail_class;  // size class of the tail block
-    // The budget counts the blocks as if every reference went to them at once.
-    uint8_t counted_left;   // bytes left in the block being filled, as counted
-    uint8_t counted_class;  // its size class
+    uint8_t flags;       // kReservedFlag, kUsedFlag, kListedFlag
+    uint8_t tail_state;  // bytes of the tail block's data in use, and its size class
+    // The budget counts the blocks as if every reference went to them at once: the bytes
+    // left in the block being filled, as counted, and its size class.
+    uint8_t counted_state;
     uint8_t recent_used;
-    uint8_t flags;  // kUsedFlag, kListedFlag
     uint8_t recent[kRecentCapacity];
   };
-  static_assert(sizeof(Node) == 32);
+  static_assert(sizeof(Node) == 20);
 
   Node& NodeAt(uint32_t id) { return *std::launder(reinterpret_cast<Node*>(entries_.At(id))); }
   const Node& NodeAt(uint32_t id) const {
@@ -233,15 +249,58 @@ class SymbolTable {
   // Out of line: the hint of the prefetch usually spares the search, and the common path
   // stays small.
   [[gnu::noinline]] uint32_t Find(std::string_view name, uint32_t hash, size_t& slot) const;
-  /// True when the entry `id` holds `name`.
-  bool Holds(uint32_t id, std::string_view name) const;
+  /// True when the entry `id` holds `name`, a name in a room.
+  bool Holds(uint32_t id, std::string_view name) const {
+    const uint8_t* at = entries_.At(id);
+    return at[offsetof(Node, name_length)] == name.size() &&
+           SameName(at + sizeof(Node), name.data(), name.size());
+  }
+  static uint64_t LoadWord(const void* bytes) {
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+  }
+  /// True when the `length` bytes at `stored`, an entry's name, are those at `name`. Both are
+  /// compared a word at a time, the last word read whole and the bytes past the name left
+  /// out: an entry's page has room beyond its last entry, and a name's room beyond its name.
+  static bool SameName(const uint8_t* stored, const char* name, size_t length) {
+    size_t i = 0;
+    for (; i + 8 < length; i += 8) {
+      if (LoadWord(stored + i) != LoadWord(name + i)) return false;
+    }
+    const size_t rest = length - i;
+    uint64_t mask = rest >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * rest)) - 1;
+    if constexpr (std::endian::native == std::endian::big) mask = __builtin_bswap64(mask);
+    return ((LoadWord(stored + i) ^ LoadWord(name + i)) & mask) == 0;
+  }
   void Grow();
+  /// The first eight bytes of the name, the first the highest, zeros past its end.
+  uint64_t NamePrefix(uint32_t id) const;
+  /// The bytes an entry takes, rounded up so that the next one is aligned too.
+  static uint32_t EntrySize(size_t name_length) {
+    return (sizeof(Node) + static_cast<uint32_t>(name_length) + 3) & ~3u;
+  }
+  /// Calls visit(id) for each identifier (a reserved word too once it is listed) whose entry
+  /// lies on the arena's pages [first_page, end_page), in the order of entry.
+  template <class Visit>
+  void ForEachIdentifier(size_t first_page, size_t end_page, Visit visit) const {
+    for (size_t page = first_page; page < end_page; ++page) {
+      const uint32_t end = entries_.PageEnd(page);
+      for (uint32_t id = entries_.PageBegin(page); id < end;) {
+        const Node& node = NodeAt(id);
+        if ((node.flags & kReservedFlag) == 0 || (node.flags & kListedFlag) != 0) visit(id);
+        id += EntrySize(node.name_length);
+      }
+    }
+  }
   void AppendByte(Node& node, uint8_t byte);
   void AppendLine(Node& node, uint32_t line);
+  /// AppendLine for a far line, or when the entry or the block counted is full.
+  [[gnu::noinline]] void AppendFarLine(Node& node, uint32_t line);
   /// AppendLine for a table with marks: the last byte of the reference carries the mark.
   void AppendMarkedLine(Node& node, uint32_t line, bool declared);
   /// Records an occurrence of an entered identifier on `line` in a table with marks.
-  void EnterMarked(Node& node, uint32_t line, bool declared);
+  [[gnu::noinline]] void EnterMarked(Node& node, uint32_t line, bool declared);
   /// Records another occurrence of a name that is in the table on `line`.
   void Record(Node& node, uint32_t line, bool declared);
   /// Moves the recent references of the entry to its blocks.
@@ -251,9 +310,10 @@ class SymbolTable {
   int64_t budget_;
   bool marks_;
   int64_t bytes_used_ = 0;
-  std::vector<uint32_t> identifiers_;  // entries of the identifiers, in order of entry
-  std::vector<uint64_t> slots_;        // hash in the high half, entry offset in the low half
-  size_t slot_mask_;                   // the slot count, a power of two, less one
+  // The identifiers are found by a walk over the entries, which lie in the arena in order.
+  int64_t identifier_count_ = 0;
+  std::vector<uint64_t> slots_;  // hash in the high half, entry offset in the low half
+  size_t slot_mask_;             // the slot count, a power of two, less one
   size_t entry_count_ = 0;
   SymbolArena entries_;  // entries and their names
   SymbolArena blocks_;   // reference blocks
@@ -271,6 +331,41 @@ class SymbolTable {
   pending_cost_ -= MaxEntryCost(length);
   EnterHashed(std::string_view(entry.name, length), entry.hash, false, entry.line, entry.hint,
               (entry.length & kDeclaredBit) != 0);
+}
+
+[[gnu::always_inline]] inline void SymbolTable::EnterHashed(std::string_view name, uint32_t hash,
+                                                            bool reserved, uint32_t line,
+                                                            uint32_t hint, bool declared) {
+  size_t slot = 0;
+  // Names are unique in the table, so an entry that holds the name is the one.
+  uint32_t id = hint != 0 && Holds(hint, name) ? hint : Find(name, hash, slot);
+  if (id == 0) {
+    EnterNew(name, hash, reserved, line, declared, slot);
+    return;
+  }
+  Node& node = NodeAt(id);
+  if ((node.flags & kReservedFlag) == 0) Record(node, line, declared);
+}
+
+[[gnu::always_inline]] inline void SymbolTable::Record(Node& node, uint32_t line, bool declared) {
+  if (marks_) {
+    EnterMarked(node, line, declared);
+  } else if (node.last_line != line) {
+    AppendLine(node, line);
+  }
+}
+
+[[gnu::always_inline]] inline void SymbolTable::AppendLine(Node& node, uint32_t line) {
+  // Lines arrive in increasing order: stored is the distance from the last, 7 bits a byte.
+  const uint32_t delta = line - node.last_line;
+  if (delta < 0x80 && StateCount(node.counted_state) > 0 && node.recent_used < kRecentCapacity) {
+    // The common case: a near line, room in the entry and in the block counted.
+    node.last_line = line;
+    --node.counted_state;  // the count is in the low bits
+    node.recent[node.recent_used++] = static_cast<uint8_t>(delta);
+    return;
+  }
+  AppendFarLine(node, line);
 }
 
 [[gnu::always_inline]] inline char* SymbolTable::NameRoom() {

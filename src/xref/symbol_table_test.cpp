@@ -264,6 +264,41 @@ TEST(SymbolTableTest, NamesOfTheSameHashKeepApartWhileTheyWait) {
   EXPECT_EQ(table.IdentifierCount(), 2 + 198);
 }
 
+// Names are compared and sorted a word of eight bytes at a time: names that end at, just
+// before or just after a word's end, and that share whole words, keep apart, whatever the
+// room or the entry holds past a name's end.
+TEST(SymbolTableTest, NamesThatShareWholeWordsKeepApart) {
+  const std::string stem = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::vector<std::string> names;
+  for (size_t length : {1, 7, 8, 9, 15, 16, 17, 24, 25}) names.push_back(stem.substr(0, length));
+  names.push_back("ABCDEFGX");   // differs in the last byte of a word
+  names.push_back("ABCDEFGHX");  // in the first byte of the next
+  SymbolTable table(kLargeBudget);
+  uint32_t line = 1;
+  // Longer names first and again in turns, so that the rooms and the entries hold the
+  // bytes of longer names past a shorter one's end.
+  for (int round = 0; round < 40; ++round) {
+    for (auto name = names.rbegin(); name != names.rend(); ++name) table.Add(*name, line++);
+  }
+  std::vector<std::string> sorted = names;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(SortedNames(table), sorted);
+  for (size_t k = 0; k < names.size(); ++k) {
+    EXPECT_EQ(LinesOf(table, names[k]).size(), 40u) << names[k];
+  }
+}
+
+TEST(SymbolTableTest, AShortNameSortsFirstWhateverLiesAfterIt) {
+  SymbolTable table(kLargeBudget);
+  // The entry after the short name's records a line whose bytes sort after every letter.
+  constexpr uint32_t kHighBytes = 0x7A7A7A7A;
+  table.Add("ABCD", 1);
+  table.Add("NEXT", kHighBytes);
+  table.Add("ABCDE", kHighBytes + 1);
+  table.Add("ABC", kHighBytes + 2);
+  EXPECT_EQ(SortedNames(table), (std::vector<std::string>{"ABC", "ABCD", "ABCDE", "NEXT"}));
+}
+
 TEST(SymbolTableTest, ANameBuiltInTheRoomIsTakenFromThere) {
   SymbolTable table(kLargeBudget);
   for (uint32_t line = 1; line <= 100; ++line) {
