@@ -30,7 +30,7 @@ inline constexpr int kPieceScanThreads = 3;
 /// nothing beside its lines, and few enough in flight that they stay a few megabytes.
 struct PieceSizes {
   size_t first = size_t{1} << 12;  ///< the first piece; each next one twice as large
-  size_t most = size_t{1} << 18;   ///< up to this
+  size_t most = size_t{1} << 19;   ///< up to this
   size_t part = size_t{1} << 16;   ///< the parts of a piece tokenized side by side
   /// The pieces are taken one after the other on the run's own thread until this much is
   /// read: a small source is done before the threads would have started.

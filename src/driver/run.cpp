@@ -173,6 +173,7 @@ int WriteListing(ListingRun& r) {
     throw;
   }
   pipe.Drain();
+  symbols.FinishEntering();
   if (!numbered) {
     // Past this the cross-reference's line numbers would wrap round to 0.
     progress.FlushDots();

@@ -203,6 +203,12 @@ uint32_t SymbolTable::EnterNew(std::string_view name, uint32_t hash, bool reserv
   return id;
 }
 
+void SymbolTable::FinishEntering() {
+  Flush();
+  std::vector<uint64_t>().swap(slots_);
+  slot_mask_ = 0;
+}
+
 void SymbolTable::AddLines(std::string_view name, uint32_t hash, std::span<const uint32_t> lines,
                            uint32_t hint) {
   Flush();

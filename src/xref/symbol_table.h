@@ -80,6 +80,10 @@ class SymbolTable {
   /// Enters every identifier still waiting. The figures, the names and their lines below
   /// count what has been entered.
   void Flush();
+  /// Ends the entering: enters what waits and frees what only the entering needs, the
+  /// lookup of names by their hash, before the report needs memory of its own. Nothing may
+  /// be added after.
+  void FinishEntering();
   /// True when no more than the reserve is left of the budget: the scan is to stop. Exact at
   /// every moment, also while identifiers are waiting.
   bool Overflowed() const { return Free() <= kReserve; }
