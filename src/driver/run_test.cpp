@@ -533,6 +533,39 @@ TEST(ThreadedRunTest, ManyThreadsShowWhatOneShows) {
   EXPECT_GT(failures, 0);
 }
 
+// A source large enough that the scan in pieces starts its threads (a megabyte and more):
+// the listing, the console's text (progress dots, missing include files, a listing on
+// standard output) and the budget stop are those of one thread.
+TEST(ThreadedRunTest, ALargeSourceShowsWhatOneThreadShows) {
+  std::mt19937 random(1225);
+  for (int round = 0; round < 4; ++round) {
+    // Without code 26, which would end the input long before a megabyte.
+    std::string main_text = RandomSource(random, 25000);
+    std::erase(main_text, '\x1a');
+    ASSERT_GT(main_text.size(), size_t{1} << 20);
+    std::vector<std::pair<std::string, std::string>> sources = {
+        {"MAIN.PAS", main_text}, {"A.PAS", "a1 a2\r\n"}, {"B.PAS", "{ b\r\n"}};
+    std::vector<std::string> arguments = {"MAIN.PAS", round % 2 == 0 ? "-" : "OUT.LST", "/I"};
+    if (round == 1 || round == 2) arguments.push_back("/L:OFF");
+    if (round == 2) arguments.push_back("/FILES:ON");
+    std::vector<std::string> environment;
+    if (round == 3) {
+      // The last round stops at the budget near the end, well past the first megabyte.
+      const std::string whole = RunWithThreads(sources, arguments, {}, -1, "", 1);
+      const size_t used = whole.rfind(" bytes used");
+      ASSERT_NE(used, std::string::npos);
+      const int64_t bytes = std::stoll(whole.substr(whole.rfind('\n', used) + 1));
+      environment.push_back("QUILLMARK_MEMORY=" + std::to_string(bytes * 9 / 10));
+    }
+    std::string one = RunWithThreads(sources, arguments, environment, -1, "", 1);
+    if (round == 3) {
+      EXPECT_TRUE(one.ends_with("exit 1"));
+    }
+    EXPECT_TRUE(one == RunWithThreads(sources, arguments, environment, -1, "", 4))
+        << "round " << round;
+  }
+}
+
 // A write that failed ends the run even when the run, ahead of the writing, meets another
 // stop before it learns of the failure: here a read that fails soon after.
 TEST(ThreadedRunTest, AFailedWriteWinsOverALaterStop) {
