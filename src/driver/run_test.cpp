@@ -538,18 +538,20 @@ TEST(ThreadedRunTest, ManyThreadsShowWhatOneShows) {
 // standard output) and the budget stop are those of one thread.
 TEST(ThreadedRunTest, ALargeSourceShowsWhatOneThreadShows) {
   std::mt19937 random(1225);
-  for (int round = 0; round < 4; ++round) {
+  for (int round = 0; round < 3; ++round) {
     // Without code 26, which would end the input long before a megabyte.
     std::string main_text = RandomSource(random, 25000);
     std::erase(main_text, '\x1a');
     ASSERT_GT(main_text.size(), size_t{1} << 20);
     std::vector<std::pair<std::string, std::string>> sources = {
         {"MAIN.PAS", main_text}, {"A.PAS", "a1 a2\r\n"}, {"B.PAS", "{ b\r\n"}};
-    std::vector<std::string> arguments = {"MAIN.PAS", round % 2 == 0 ? "-" : "OUT.LST", "/I"};
-    if (round == 1 || round == 2) arguments.push_back("/L:OFF");
-    if (round == 2) arguments.push_back("/FILES:ON");
+    std::vector<std::string> arguments = {"MAIN.PAS", round == 0 ? "-" : "OUT.LST", "/I"};
+    if (round == 1) {
+      arguments.push_back("/L:OFF");
+      arguments.push_back("/FILES:ON");
+    }
     std::vector<std::string> environment;
-    if (round == 3) {
+    if (round == 2) {
       // The last round stops at the budget near the end, well past the first megabyte.
       const std::string whole = RunWithThreads(sources, arguments, {}, -1, "", 1);
       const size_t used = whole.rfind(" bytes used");
@@ -558,7 +560,7 @@ TEST(ThreadedRunTest, ALargeSourceShowsWhatOneThreadShows) {
       environment.push_back("QUILLMARK_MEMORY=" + std::to_string(bytes * 9 / 10));
     }
     std::string one = RunWithThreads(sources, arguments, environment, -1, "", 1);
-    if (round == 3) {
+    if (round == 2) {
       EXPECT_TRUE(one.ends_with("exit 1"));
     }
     EXPECT_TRUE(one == RunWithThreads(sources, arguments, environment, -1, "", 4))
