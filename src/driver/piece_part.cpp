@@ -82,22 +82,23 @@ void PiecePart::Gather(int64_t first_number) {
       on_line[n] = number;
     }
   }
-  // Each name's lines, counted and then placed, in order; a line once.
+  // Each name's lines in order, a line once: an occurrence on the line its name was met on
+  // last is dropped (its line made 0, which no line is), then the lines are counted and placed.
   std::vector<uint32_t> last_line(gathered.size(), 0);
   for (size_t i = 0; i < count; ++i) {
-    GatheredName& name = gathered[which[i]];
-    if (std::exchange(last_line[which[i]], on_line[i]) != on_line[i]) ++name.lines_end;
+    if (std::exchange(last_line[which[i]], on_line[i]) == on_line[i]) {
+      on_line[i] = 0;
+    } else {
+      ++gathered[which[i]].lines_end;
+    }
   }
   uint32_t end = 0;
   for (GatheredName& name : gathered) {
     end += std::exchange(name.lines_end, end);
   }
   gathered_lines.resize(end);
-  last_line.assign(gathered.size(), 0);
   for (size_t i = 0; i < count; ++i) {
-    if (std::exchange(last_line[which[i]], on_line[i]) != on_line[i]) {
-      gathered_lines[gathered[which[i]].lines_end++] = on_line[i];
-    }
+    if (on_line[i] != 0) gathered_lines[gathered[which[i]].lines_end++] = on_line[i];
   }
 }
 

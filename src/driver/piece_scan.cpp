@@ -64,7 +64,7 @@ bool PieceScan::EnterLine(const SourcePiece& piece, size_t index, Tokenizer& tok
   while ((*piece.parts)[part_].end_line <= index) ++part_;
   const PiecePart& part = (*piece.parts)[part_];
   const size_t k = index - part.first_line;
-  if (k == 0) part_entered_ = EnterGathered(piece, part, tokenizer, symbols, last_line);
+  part_entered_ = k == 0 && EnterGathered(piece, part, tokenizer, symbols, last_line);
   if (part_entered_) return true;
   const ScannedLine& scanned = part.lines[k];
   // The part's tokenizer began its first line between tokens.
@@ -115,6 +115,11 @@ bool PieceScan::Take(SourcePiece& piece, Tokenizer& tokenizer, CrossReferenceSin
     sink.SetLine(number);
     if (!EnterLine(piece, index, tokenizer, sink, symbols, last_line)) {
       return stop_after(mark, index + 1);
+    }
+    if (part_entered_) {
+      // The part's names are in, and nothing inside it can stop the scan: on to its end.
+      index = (*piece.parts)[part_].end_line - 1;
+      while (mark < piece.marks.size() && piece.marks[mark].before_line <= index) ++mark;
     }
   }
   piece.marks_told = piece.marks.size();

@@ -76,7 +76,8 @@ class PieceScan final : public LineCounter {
   void Tell(const SourcePiece& piece);
   /// Enters the identifiers of line `index` of the piece; false when the scan stops in it.
   /// At a part's first line the names of the whole part are entered at once when that
-  /// gives what entering them line by line gives.
+  /// gives what entering them line by line gives (part_entered_): the part's other lines
+  /// are then done with.
   bool EnterLine(const SourcePiece& piece, size_t index, Tokenizer& tokenizer,
                  CrossReferenceSink& sink, SymbolTable& symbols, int64_t last_line);
   /// Enters the part's gathered names, when the scan cannot stop inside the part; false,
@@ -97,7 +98,7 @@ class PieceScan final : public LineCounter {
   std::array<std::unique_ptr<SourcePiece>, kPiecesInFlight> pieces_;
   std::array<std::vector<PiecePart>, 2> part_sets_;  // of the pieces tokenized and taken up
   size_t part_ = 0;            // the part of the piece being taken up that holds its next line
-  bool part_entered_ = false;  // its names have been entered at once
+  bool part_entered_ = false;  // the line entered last began a part entered at once
   int64_t lines_told_ = 0;
   const SourceFile* lines_told_from_ = nullptr;  // the file of the line told last
   bool numbered_ = true;

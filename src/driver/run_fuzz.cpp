@@ -14,8 +14,8 @@
 
 #include "base/upper_table.h"
 #include "driver/run.h"
+#include "driver/run_test_support.h"
 #include "platform/memory_file_system.h"
-#include "platform/program_exit.h"
 #include "platform/test_doubles.h"
 
 namespace {
@@ -70,13 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       RecordingConsole console;
       RunServices services{files, console, clock, threaded, upper, locale, nullptr};
       std::string& outcome = shown[threads == 1 ? 0 : 1];
-      try {
-        outcome = "exit " + std::to_string(RunQuillmark(services));
-      } catch (const ProgramExit& exit) {
-        outcome = "stop " + std::to_string(exit.code);
-      } catch (const IoFailure& failure) {
-        outcome = "failure " + failure.message;
-      }
+      outcome = RunOutcome(services);
       outcome += console.written;
       for (const std::string& error : console.errors) outcome += "\n" + error;
       if (const std::string* listing = files.Written("OUT.LST")) outcome += *listing;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/run_test_support.h"
 #include "platform/memory_file_system.h"
 #include "platform/program_exit.h"
 #include "platform/test_doubles.h"
@@ -482,14 +483,7 @@ std::string RunWithThreads(const std::vector<std::pair<std::string, std::string>
   JournalConsole console(journal);
   FixedClock clock;
   RunServices services{files, console, clock, process, upper, locale, nullptr};
-  std::string outcome;
-  try {
-    outcome = "exit " + std::to_string(RunQuillmark(services));
-  } catch (const ProgramExit& exit) {
-    outcome = "stop " + std::to_string(exit.code);
-  } catch (const IoFailure& failure) {
-    outcome = "failure " + failure.message;
-  }
+  std::string outcome = RunOutcome(services);
   return journal.entries + "\n" + outcome;
 }
 

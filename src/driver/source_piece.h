@@ -89,44 +89,23 @@ struct SourcePiece {
 
 /// The stream's one listener while it is read in pieces: keeps each event in the piece
 /// being read.
-class PieceRecorder final : public SourceListener {
+class PieceRecorder final : public EventKeeper {
  public:
   SourcePiece* piece = nullptr;
   const SourceFile* lines_from = nullptr;  // the file of the line read last
 
-  void MainFileStarted(const SourceFile& file) override {
-    Add(PieceMark{
-        .kind = PieceMark::Kind::kEvent, .event = KeptEvent::kMainFileStarted, .file = &file});
-  }
   bool ListensToLines() const override { return false; }
-  void IncludeStarted(const SourceFile& file) override {
-    Add(PieceMark{
-        .kind = PieceMark::Kind::kEvent, .event = KeptEvent::kIncludeStarted, .file = &file});
-  }
-  void IncludeEnded(const SourceFile& file) override {
-    Add(PieceMark{
-        .kind = PieceMark::Kind::kEvent, .event = KeptEvent::kIncludeEnded, .file = &file});
-  }
-  void IncludeMissing(std::string_view name) override {
-    Add(PieceMark{.kind = PieceMark::Kind::kEvent, .event = KeptEvent::kIncludeMissing}, name);
-  }
-  void IncludeRefused(std::string_view name, IncludeRefusal why) override {
-    Add(PieceMark{.kind = PieceMark::Kind::kEvent, .event = KeptEvent::kIncludeRefused, .why = why},
-        name);
-  }
-  void IncludeIsOutput(std::string_view name) override {
-    Add(PieceMark{.kind = PieceMark::Kind::kEvent, .event = KeptEvent::kIncludeIsOutput}, name);
-  }
-  void InputEnded() override {
-    Add(PieceMark{.kind = PieceMark::Kind::kEvent, .event = KeptEvent::kInputEnded});
-  }
 
  private:
-  void Add(PieceMark mark, std::string_view name = {}) {
-    mark.text = piece->names.size();
-    mark.text_size = static_cast<uint32_t>(name.size());
+  void Keep(KeptEvent event, const SourceFile* file, std::string_view name,
+            IncludeRefusal why) override {
+    piece->Add(PieceMark{.kind = PieceMark::Kind::kEvent,
+                         .event = event,
+                         .why = why,
+                         .text_size = static_cast<uint32_t>(name.size()),
+                         .text = piece->names.size(),
+                         .file = file});
     piece->names.append(name);
-    piece->Add(mark);
   }
 };
 

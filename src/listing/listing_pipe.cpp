@@ -52,10 +52,6 @@ void ListingPipe::Add(const Event& event) {
   }
 }
 
-void ListingPipe::MainFileStarted(const SourceFile& file) {
-  Add(Event{.kind = Kind::kKept, .event = KeptEvent::kMainFileStarted, .file = &file});
-}
-
 void ListingPipe::LineRead(const SourceLine& line) {
   const uint32_t text = KeepLine(line.text);
   Add(Event{.kind = Kind::kLineRead,
@@ -81,40 +77,16 @@ void ListingPipe::LineScanned(const SourceLine& line, const LineMarks& marks) {
             .names_size = static_cast<uint32_t>(marks.names.size())});
 }
 
-void ListingPipe::IncludeStarted(const SourceFile& file) {
-  Add(Event{.kind = Kind::kKept, .event = KeptEvent::kIncludeStarted, .file = &file});
-}
-
-void ListingPipe::IncludeEnded(const SourceFile& file) {
-  Add(Event{.kind = Kind::kKept, .event = KeptEvent::kIncludeEnded, .file = &file});
-}
-
-void ListingPipe::IncludeMissing(std::string_view name) {
+void ListingPipe::Keep(KeptEvent event, const SourceFile* file, std::string_view name,
+                       IncludeRefusal why) {
   const uint32_t text = KeepText(name);
   Add(Event{.kind = Kind::kKept,
-            .event = KeptEvent::kIncludeMissing,
-            .text_size = static_cast<uint32_t>(name.size()),
-            .text = text});
-}
-
-void ListingPipe::IncludeRefused(std::string_view name, IncludeRefusal why) {
-  const uint32_t text = KeepText(name);
-  Add(Event{.kind = Kind::kKept,
-            .event = KeptEvent::kIncludeRefused,
+            .event = event,
             .why = why,
             .text_size = static_cast<uint32_t>(name.size()),
+            .file = file,
             .text = text});
 }
-
-void ListingPipe::IncludeIsOutput(std::string_view name) {
-  const uint32_t text = KeepText(name);
-  Add(Event{.kind = Kind::kKept,
-            .event = KeptEvent::kIncludeIsOutput,
-            .text_size = static_cast<uint32_t>(name.size()),
-            .text = text});
-}
-
-void ListingPipe::InputEnded() { Add(Event{.kind = Kind::kKept, .event = KeptEvent::kInputEnded}); }
 
 void ListingPipe::Drain() { Send(true); }
 

@@ -27,22 +27,15 @@ namespace quillmark {
 /// The listing and what it writes to belong to the pipe from the first event to Drain;
 /// after Drain the caller may use them again. A failure of the listing (a write that fails)
 /// comes back to the caller at its next event or at Drain, and nothing more is passed on.
-class ListingPipe final : public SourceListener, public ScannedLineListener {
+class ListingPipe final : public EventKeeper, public ScannedLineListener {
  public:
   ListingPipe(SourceListener& listener, ScannedLineListener& lines, bool threaded);
   ~ListingPipe() override;
   ListingPipe(const ListingPipe&) = delete;
   ListingPipe& operator=(const ListingPipe&) = delete;
 
-  void MainFileStarted(const SourceFile& file) override;
   bool ListensToLines() const override { return listens_to_lines_; }
   void LineRead(const SourceLine& line) override;
-  void IncludeStarted(const SourceFile& file) override;
-  void IncludeEnded(const SourceFile& file) override;
-  void IncludeMissing(std::string_view name) override;
-  void IncludeRefused(std::string_view name, IncludeRefusal why) override;
-  void IncludeIsOutput(std::string_view name) override;
-  void InputEnded() override;
   void LineScanned(const SourceLine& line, const LineMarks& marks) override;
 
   /// Returns once the listing has been told everything; throws what the listing threw.
@@ -73,6 +66,8 @@ class ListingPipe final : public SourceListener, public ScannedLineListener {
     std::vector<TextMark> marks;
   };
 
+  void Keep(KeptEvent event, const SourceFile* file, std::string_view name,
+            IncludeRefusal why) override;
   /// The bytes of a line and the padding after them, which the listing may read.
   uint32_t KeepLine(std::string_view text);
   uint32_t KeepText(std::string_view text);

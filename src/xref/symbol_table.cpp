@@ -212,15 +212,9 @@ void SymbolTable::FinishEntering() {
 void SymbolTable::AddLines(std::string_view name, uint32_t hash, std::span<const uint32_t> lines,
                            uint32_t hint) {
   Flush();
-  size_t slot = 0;
-  uint32_t id = hint != 0 && Holds(hint, name) ? hint : Find(name, hash, slot);
-  if (id == 0) {
-    id = EnterNew(name, hash, false, lines.front(), false, slot);
-    lines = lines.subspan(1);
-  }
-  Node& node = NodeAt(id);
+  Node& node = NodeAt(EnterHashed(name, hash, false, lines.front(), hint));
   if ((node.flags & kReservedFlag) != 0) return;
-  for (uint32_t line : lines) Record(node, line, false);
+  for (uint32_t line : lines.subspan(1)) Record(node, line, false);
 }
 
 uint64_t SymbolTable::NamePrefix(uint32_t id) const {

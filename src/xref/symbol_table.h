@@ -202,8 +202,9 @@ class SymbolTable {
   /// Enters the name: a reserved word, or an identifier on `line` unless that is already its
   /// last line. `hint`: an entry that PrefetchEntry gave for the hash, or 0; used when it
   /// holds the name. The name lies in a room of kNameRoom bytes (see SameName).
-  void EnterHashed(std::string_view name, uint32_t hash, bool reserved, uint32_t line,
-                   uint32_t hint = 0, bool declared = false);
+  /// Returns the entry.
+  uint32_t EnterHashed(std::string_view name, uint32_t hash, bool reserved, uint32_t line,
+                       uint32_t hint = 0, bool declared = false);
   /// EnterHashed for a name that is not in the table yet; `slot` is the free one Find left.
   /// Returns the entry.
   // Out of line, as are the other rare steps: the path of a name met again stays small.
@@ -337,18 +338,17 @@ class SymbolTable {
               (entry.length & kDeclaredBit) != 0);
 }
 
-[[gnu::always_inline]] inline void SymbolTable::EnterHashed(std::string_view name, uint32_t hash,
-                                                            bool reserved, uint32_t line,
-                                                            uint32_t hint, bool declared) {
+[[gnu::always_inline]] inline uint32_t SymbolTable::EnterHashed(std::string_view name,
+                                                                uint32_t hash, bool reserved,
+                                                                uint32_t line, uint32_t hint,
+                                                                bool declared) {
   size_t slot = 0;
   // Names are unique in the table, so an entry that holds the name is the one.
   uint32_t id = hint != 0 && Holds(hint, name) ? hint : Find(name, hash, slot);
-  if (id == 0) {
-    EnterNew(name, hash, reserved, line, declared, slot);
-    return;
-  }
+  if (id == 0) return EnterNew(name, hash, reserved, line, declared, slot);
   Node& node = NodeAt(id);
   if ((node.flags & kReservedFlag) == 0) Record(node, line, declared);
+  return id;
 }
 
 [[gnu::always_inline]] inline void SymbolTable::Record(Node& node, uint32_t line, bool declared) {
