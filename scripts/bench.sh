@@ -54,6 +54,7 @@ make_input() {  # make_input <target> <generator arguments...>: builds aside, th
 }
 make_input "$data/tree" tree
 make_input "$data/names" names
+make_input "$data/many.pas" many
 have_fpc=false
 if [ -d "$fpc_root" ]; then
   make_input "$data/fpcsrc.pas" concat "$fpc_root"
@@ -276,6 +277,26 @@ else
   echo
   echo "Input 4 skipped: no compiler/pp.pas under $fpc_root (Debian package fpc-source)."
 fi
+# ---- input 5: ten million distinct names, the symbol table at full size ----------------------
+many_lines=$(wc -l <"$data/many.pas")
+many_bytes=$(wc -c <"$data/many.pas")
+mapfile -t rows5 < <(
+  quillmark_rows m5 "quillmark /L:OFF (report alone)" "'@BIN@' many.pas '$out/many.lst' /L:OFF"
+)
+echo "input 5 ..." >&2
+run_rows "$data" "$runs_large" "${rows5[@]}"
+print_table "Input 5, 10,000,000 distinct names" "$many_lines" "$many_bytes" m5 "${rows5[@]}"
+# What the budget counts against what the run takes at its peak.
+many_used=$(cd "$data" && "$bin" many.pas NUL /L:OFF 2>/dev/null | awk '/bytes used/ { print $1 }')
+echo "  bytes used, as the run counts them: $many_used"
+for pair in "m5|default threads" "m5t|1 thread"; do
+  key=${pair%%|*}
+  target "input 5, ${pair#*|}: peak memory / bytes used" \
+    "$(awk -v m="$(median "${memory[$key]}")" -v u="$many_used" 'BEGIN { print m * 1024 / u }')" 1.3
+done
+labels=([m5]="10,000,000 names")
+against_baseline "input 5" m5
+
 rm -f "$out/copy-in" "$out/copy-out" "$out/time.txt" "$out"/*.html
 
 echo

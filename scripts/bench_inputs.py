@@ -5,6 +5,8 @@
                               the include files it names
   bench_inputs.py names DIR   1,000,000 distinct names, once first met in sorted order
                               (SORTED.PAS) and once shuffled (SHUFFLED.PAS)
+  bench_inputs.py many  OUT   10,000,000 distinct names of 7 characters, ten a line, in a
+                              shuffled order: the symbol table's memory at full size
   bench_inputs.py concat OUT ROOT
                               every .pas, .pp and .inc file under ROOT, in sorted path
                               order, joined into one file
@@ -19,6 +21,7 @@ TREE_LINES = 2_000_000
 INCLUDE_FILES = 40
 VOCABULARY = 200_000
 NAMES = 1_000_000
+MANY_NAMES = 10_000_000
 SEED = 19900102
 
 KEYWORDS = [
@@ -184,6 +187,28 @@ def write_names(directory):
                 out.write("  " + ", ".join(order[start:start + 8]) + ";\n")
 
 
+def write_many_names(out_path):
+    letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+    # Seven characters: M, five letters counted up in a shuffled order, and Z.
+    order = list(range(MANY_NAMES))
+    random.Random(SEED).shuffle(order)
+    with open(out_path, "w", newline="\n") as out:
+        out.write("program Many;\n")
+        line = []
+        for value in order:
+            digits = []
+            for _ in range(5):
+                value, digit = divmod(value, 26)
+                digits.append(letters[digit])
+            line.append("M" + "".join(digits) + "Z")
+            if len(line) == 10:
+                out.write(" ".join(line) + "\n")
+                line = []
+        if line:
+            out.write(" ".join(line) + "\n")
+        out.write("end.\n")
+
+
 def write_concatenation(out_path, root):
     paths = []
     for folder, _, files in os.walk(root):
@@ -207,6 +232,8 @@ def main():
         write_tree(sys.argv[2])
     elif len(sys.argv) >= 3 and sys.argv[1] == "names":
         write_names(sys.argv[2])
+    elif len(sys.argv) >= 3 and sys.argv[1] == "many":
+        write_many_names(sys.argv[2])
     elif len(sys.argv) >= 4 and sys.argv[1] == "concat":
         write_concatenation(sys.argv[2], sys.argv[3])
     else:

@@ -85,7 +85,7 @@ struct Piece {
 /// Cuts the entries into pieces of about kPieceReferences references, and finds where each
 /// piece starts from the lines every entry before it takes.
 std::vector<Piece> PlanPieces(const ListingPages& pages, const SymbolTable& symbols,
-                              const std::vector<uint32_t>& ids, int numbers_per_line,
+                              std::span<const uint32_t> ids, int numbers_per_line,
                               RunThreads& threads) {
   std::vector<uint32_t> references(ids.size());
   const bool marks = symbols.Marks();
@@ -122,10 +122,10 @@ std::vector<Piece> PlanPieces(const ListingPages& pages, const SymbolTable& symb
 /// that occur only where they are declared, in their order, when the table keeps marks.
 template <bool kMarks>
 std::vector<uint32_t> PrintEntriesInPieces(ListingPages& pages, const SymbolTable& symbols,
-                                           const std::vector<uint32_t>& ids, int numbers_per_line,
+                                           std::span<const uint32_t> ids, int numbers_per_line,
                                            RunThreads& threads) {
   std::vector<Piece> pieces = PlanPieces(pages, symbols, ids, numbers_per_line, threads);
-  std::span<const uint32_t> all(ids);
+  std::span<const uint32_t> all = ids;
   if (pieces.size() < 2) return PrintEntries<kMarks>(pages, symbols, all, numbers_per_line);
   // A round of pieces, one a thread, is formatted side by side, then written in order; the
   // rounds bound the memory the formatted pieces take. Each place of a round keeps its
@@ -173,7 +173,7 @@ std::vector<uint32_t> PrintEntriesInPieces(ListingPages& pages, const SymbolTabl
 /// The entries, in pieces side by side where the form and the threads allow it.
 template <bool kMarks, class Form>
 std::vector<uint32_t> PrintAllEntries(BasicListingPages<Form>& pages, const SymbolTable& symbols,
-                                      const std::vector<uint32_t>& ids, int numbers_per_line,
+                                      std::span<const uint32_t> ids, int numbers_per_line,
                                       RunThreads& threads) {
   if constexpr (std::is_same_v<Form, PrintForm>) {
     // A small report is written before the threads would pay.
@@ -181,7 +181,7 @@ std::vector<uint32_t> PrintAllEntries(BasicListingPages<Form>& pages, const Symb
       return PrintEntriesInPieces<kMarks>(pages, symbols, ids, numbers_per_line, threads);
     }
   }
-  return PrintEntries<kMarks>(pages, symbols, std::span<const uint32_t>(ids), numbers_per_line);
+  return PrintEntries<kMarks>(pages, symbols, ids, numbers_per_line);
 }
 
 /// After the entries: the names that occur only where they are declared, each with the
@@ -228,7 +228,7 @@ void PrintCrossReference(BasicListingPages<Form>& pages, const SymbolTable& symb
   // A page too narrow for one 9-column number still gets one number a line.
   int numbers_per_line = line_width / 9;
   if (numbers_per_line < 1) numbers_per_line = 1;
-  const std::vector<uint32_t> ids = symbols.SortedIdentifiers(threads);
+  const SortedIds ids = symbols.SortedIdentifiers(threads);
   if (symbols.Marks()) {
     PrintUnused(pages, symbols,
                 PrintAllEntries<true>(pages, symbols, ids, numbers_per_line, threads), line_width);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace quillmark {
@@ -16,6 +18,16 @@ constexpr uint32_t kLargestClass = 3;
 // What the budget counts for an entry, apart from its name.
 constexpr uint32_t kCountedNodeSize = 20;
 
+// The slots a table starts with.
+constexpr size_t kFirstSlots = 1024;
+
+/// Free slots: calloc leaves a large block's pages untouched until they are written.
+MallocBuffer<uint32_t> NewSlots(size_t count) {
+  MallocBuffer<uint32_t> slots(static_cast<uint32_t*>(std::calloc(count, sizeof(uint32_t))));
+  if (!slots) throw std::bad_alloc();
+  return slots;
+}
+
 uint32_t DataCapacity(uint32_t size_class) { return kBlockSizes[size_class] - kLinkSize; }
 
 uint32_t ReadLink(const uint8_t* block) {
@@ -27,7 +39,7 @@ uint32_t ReadLink(const uint8_t* block) {
 }  // namespace
 
 SymbolTable::SymbolTable(int64_t budget, bool marks)
-    : budget_(budget), marks_(marks), slots_(1024, 0), slot_mask_(slots_.size() - 1) {}
+    : budget_(budget), marks_(marks), slots_(NewSlots(kFirstSlots)), slot_mask_(kFirstSlots - 1) {}
 
 void SymbolTable::AddReserved(std::string_view word) {
   Flush();
@@ -80,25 +92,45 @@ void SymbolTable::Flush() {
 }
 
 uint32_t SymbolTable::Find(std::string_view name, uint32_t hash, size_t& slot) const {
+  const uint32_t tag = SlotTag(hash);
   for (slot = hash & slot_mask_;; slot = (slot + 1) & slot_mask_) {
-    uint64_t entry = slots_[slot];
+    uint32_t entry = slots_.get()[slot];
     if (entry == 0) return 0;
-    if (static_cast<uint32_t>(entry >> 32) != hash) continue;
-    auto id = static_cast<uint32_t>(entry);
+    if ((entry & kTagMask) != tag) continue;
+    uint32_t id = entry & ~kTagMask;
     if (Holds(id, name)) return id;
   }
 }
 
+uint32_t SymbolTable::StoredHash(uint32_t id) const {
+  // As HashName, a word at a time: the entry's page has room past its last entry.
+  const uint8_t* at = entries_.At(id);
+  const size_t length = at[offsetof(Node, name_length)];
+  const uint8_t* name = at + sizeof(Node);
+  NameHasher hasher;
+  size_t i = 0;
+  for (; i + 8 <= length; i += 8) hasher.Add(NameWord(name + i));
+  if (i < length) hasher.Add(NameWord(name + i) & ((uint64_t{1} << (8 * (length - i))) - 1));
+  return hasher.Finish(length);
+}
+
 void SymbolTable::Grow() {
-  std::vector<uint64_t> old = std::move(slots_);
-  slots_.assign(old.size() * 2, 0);
-  slot_mask_ = slots_.size() - 1;
-  const size_t mask = slot_mask_;
-  for (uint64_t entry : old) {
-    if (entry == 0) continue;
-    size_t slot = static_cast<uint32_t>(entry >> 32) & mask;
-    while (slots_[slot] != 0) slot = (slot + 1) & mask;
-    slots_[slot] = entry;
+  // Filled anew from the entries, which lie in order in their arena, so the old slots go
+  // first: the lookup never holds old and new slots at once.
+  const size_t size = (slot_mask_ + 1) * 2;
+  slots_.reset();
+  slots_ = NewSlots(size);
+  slot_mask_ = size - 1;
+  uint32_t* slots = slots_.get();
+  for (size_t page = 0; page < entries_.PageCount(); ++page) {
+    const uint32_t end = entries_.PageEnd(page);
+    for (uint32_t id = entries_.PageBegin(page); id < end;
+         id += EntrySize(NodeAt(id).name_length)) {
+      const uint32_t hash = StoredHash(id);
+      size_t slot = hash & slot_mask_;
+      while (slots[slot] != 0) slot = (slot + 1) & slot_mask_;
+      slots[slot] = id | SlotTag(hash);
+    }
   }
 }
 
@@ -198,14 +230,14 @@ uint32_t SymbolTable::EnterNew(std::string_view name, uint32_t hash, bool reserv
     }
     ++identifier_count_;
   }
-  slots_[slot] = static_cast<uint64_t>(hash) << 32 | id;
-  if (++entry_count_ * 2 > slots_.size()) Grow();
+  slots_.get()[slot] = id | SlotTag(hash);
+  if (++entry_count_ * 2 > slot_mask_ + 1) Grow();
   return id;
 }
 
 void SymbolTable::FinishEntering() {
   Flush();
-  std::vector<uint64_t>().swap(slots_);
+  slots_.reset();
   slot_mask_ = 0;
 }
 
@@ -232,22 +264,78 @@ std::string_view SymbolTable::Name(uint32_t id) const {
                           at[offsetof(Node, name_length)]);
 }
 
-std::vector<uint32_t> SymbolTable::SortedIdentifiers(RunThreads& threads) const {
-  // The first eight bytes of a name as one number sort most names; whole names are compared
-  // only among those that share them. Kept in 32-bit halves, so that a key takes 12 bytes.
-  struct Key {
-    uint32_t high;
-    uint32_t low;
-    uint32_t id;
-    uint64_t Prefix() const { return uint64_t{high} << 32 | low; }
-  };
+namespace {
+
+/// A name's place in the sort: the first eight bytes of the name as one number sort most
+/// names; whole names are compared only among those that share them. Kept in 32-bit halves,
+/// so that a key takes 12 bytes.
+struct SortKey {
+  uint32_t high;
+  uint32_t low;
+  uint32_t id;
+  uint64_t Prefix() const { return uint64_t{high} << 32 | low; }
+};
+
+/// Sorts keys whose prefixes agree above the byte at `position` (0 the lowest), a byte at a
+/// time from the highest, in place: the sort needs no memory beside the keys, which count in
+/// the run's peak. `by_name` orders keys whose prefixes are equal.
+template <class ByName>
+void SortByPrefix(SortKey* first, size_t size, int position, const ByName& by_name) {
+  for (;;) {
+    if (size < 64 || position < 0) {
+      std::sort(first, first + size, by_name);
+      return;
+    }
+    const int shift = 8 * position;
+    std::array<uint32_t, 256> counts{};
+    for (const SortKey* key = first; key != first + size; ++key) {
+      ++counts[(key->Prefix() >> shift) & 0xFF];
+    }
+    // A byte that every key shares needs no pass.
+    if (std::find(counts.begin(), counts.end(), size) != counts.end()) {
+      --position;
+      continue;
+    }
+    std::array<uint32_t, 256> next;
+    std::array<uint32_t, 256> ends;
+    uint32_t start = 0;
+    for (size_t bin = 0; bin < 256; ++bin) {
+      next[bin] = start;
+      start += counts[bin];
+      ends[bin] = start;
+    }
+    // Each key is swapped into its bin until every bin holds only its own.
+    for (size_t bin = 0; bin < 256; ++bin) {
+      while (next[bin] < ends[bin]) {
+        SortKey& key = first[next[bin]];
+        const size_t home = (key.Prefix() >> shift) & 0xFF;
+        if (home == bin) {
+          ++next[bin];
+        } else {
+          std::swap(key, first[next[home]++]);
+        }
+      }
+    }
+    uint32_t bin_start = 0;
+    for (size_t bin = 0; bin < 256; ++bin) {
+      if (counts[bin] > 1) SortByPrefix(first + bin_start, counts[bin], position - 1, by_name);
+      bin_start += counts[bin];
+    }
+    return;
+  }
+}
+
+}  // namespace
+
+SortedIds SymbolTable::SortedIdentifiers(RunThreads& threads) const {
   const size_t count = static_cast<size_t>(identifier_count_);
+  if (count == 0) return SortedIds();
   // The first two bytes (one, for a small table) put the names into buckets, which are
   // sorted side by side.
   const int bucket_bits = count >= (size_t{1} << 16) ? 16 : 8;
   const size_t bucket_count = size_t{1} << bucket_bits;
   const int bucket_shift = 64 - bucket_bits;
-  const size_t radix_positions = 8 - static_cast<size_t>(bucket_bits) / 8;
+  const int first_sorted_position = 7 - bucket_bits / 8;
   // The prefixes are read twice from the entries rather than kept, since the sort's memory
   // counts in the run's peak: each of a few runs of names counts its names' buckets, then
   // places its keys, side by side with the other runs.
@@ -272,13 +360,17 @@ std::vector<uint32_t> SymbolTable::SortedIdentifiers(RunThreads& threads) const 
     }
   }
   starts[bucket_count] = place;
-  std::vector<Key> keys(count);
+  // The keys' memory becomes that of the sorted identifiers afterwards, and the rest of it
+  // is given back: the sort never holds keys and identifiers at once.
+  auto* keys = static_cast<SortKey*>(std::malloc(count * sizeof(SortKey)));
+  if (keys == nullptr) throw std::bad_alloc();
+  SortedIds sorted(reinterpret_cast<uint32_t*>(keys), count);
   threads.ForEach(runs, [&](size_t run) {
     uint32_t* next = &run_next[run * bucket_count];
     ForEachIdentifier(run_first(run), run_first(run + 1), [&](uint32_t id) {
       const uint64_t prefix = NamePrefix(id);
       keys[next[prefix >> bucket_shift]++] =
-          Key{static_cast<uint32_t>(prefix >> 32), static_cast<uint32_t>(prefix), id};
+          SortKey{static_cast<uint32_t>(prefix >> 32), static_cast<uint32_t>(prefix), id};
     });
   });
   run_next = {};
@@ -289,54 +381,24 @@ std::vector<uint32_t> SymbolTable::SortedIdentifiers(RunThreads& threads) const 
     if (starts[bucket + 1] - starts[cuts.back()] >= share) cuts.push_back(bucket + 1);
   }
   if (cuts.back() != bucket_count) cuts.push_back(bucket_count);
-  auto by_name = [this](const Key& a, const Key& b) {
+  auto by_name = [this](const SortKey& a, const SortKey& b) {
     if (a.Prefix() != b.Prefix()) return a.Prefix() < b.Prefix();
     return Name(a.id) < Name(b.id);
   };
   threads.ForEach(cuts.size() - 1, [&](size_t task) {
-    std::vector<Key> sorted;
     for (size_t bucket = cuts[task]; bucket < cuts[task + 1]; ++bucket) {
-      Key* first = keys.data() + starts[bucket];
       const size_t size = starts[bucket + 1] - starts[bucket];
-      if (size < 64) {
-        std::sort(first, first + size, by_name);
-        continue;
-      }
-      // The other bytes of the prefix a byte at a time from the lowest, each pass stable; a
-      // position where every name has the same byte needs no pass.
-      std::array<std::array<uint32_t, 256>, 7> counts{};
-      for (const Key* key = first; key != first + size; ++key) {
-        for (size_t position = 0; position < radix_positions; ++position) {
-          ++counts[position][(key->Prefix() >> (8 * position)) & 0xFF];
-        }
-      }
-      sorted.resize(size);
-      Key* from = first;
-      Key* to = sorted.data();
-      for (size_t position = 0; position < radix_positions; ++position) {
-        std::array<uint32_t, 256>& at = counts[position];
-        if (std::find(at.begin(), at.end(), size) != at.end()) continue;
-        uint32_t start = 0;
-        for (uint32_t& slot : at) start += std::exchange(slot, start);
-        for (const Key* key = from; key != from + size; ++key) {
-          to[at[(key->Prefix() >> (8 * position)) & 0xFF]++] = *key;
-        }
-        std::swap(from, to);
-      }
-      if (from != first) std::copy(from, from + size, first);
-      // Whole names decide among those that share all eight bytes.
-      for (Key* tie = first; tie != first + size;) {
-        Key* tie_end = tie + 1;
-        while (tie_end != first + size && tie_end->Prefix() == tie->Prefix()) ++tie_end;
-        if (tie_end - tie > 1) std::sort(tie, tie_end, by_name);
-        tie = tie_end;
-      }
+      if (size > 1) SortByPrefix(keys + starts[bucket], size, first_sorted_position, by_name);
     }
   });
-  std::vector<uint32_t> ids;
-  ids.reserve(count);
-  for (const Key& key : keys) ids.push_back(key.id);
-  return ids;
+  // Each identifier moves to the front, below every key still to be read.
+  auto* ids = reinterpret_cast<uint32_t*>(keys);
+  for (size_t k = 0; k < count; ++k) {
+    const uint32_t id = keys[k].id;
+    std::memcpy(ids + k, &id, sizeof id);
+  }
+  sorted.Shrink();
+  return sorted;
 }
 
 SymbolTable::LineCursor::LineCursor(const SymbolTable& table, uint32_t id) : table_(table) {

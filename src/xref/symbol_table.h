@@ -11,6 +11,8 @@
 
 #include "base/identifier_name.h"
 #include "platform/run_threads.h"
+#include "xref/malloc_buffer.h"
+#include "xref/sorted_ids.h"
 #include "xref/symbol_arena.h"
 
 namespace quillmark {
@@ -57,16 +59,18 @@ class SymbolTable {
     return 128 + static_cast<int64_t>(length);
   }
   /// Asks the processor to fetch what a lookup of the hash will read first (its slot).
-  void Prefetch(uint32_t hash) const { __builtin_prefetch(&slots_[hash & slot_mask_]); }
-  /// Once the slot is at hand: fetches the entry whose slot carries the hash (the first slot
-  /// looked at is often another's) and returns it as a hint for a lookup, or 0. The result
-  /// must be used: a search whose only effect is a prefetch is dropped by the compiler.
+  void Prefetch(uint32_t hash) const { __builtin_prefetch(&slots_.get()[hash & slot_mask_]); }
+  /// Once the slot is at hand: fetches the entry of the first slot whose tag the hash shares
+  /// (the first slot looked at is often another's) and returns it as a hint for a lookup, or
+  /// 0. The result must be used: a search whose only effect is a prefetch is dropped by the
+  /// compiler.
   uint32_t PrefetchEntry(uint32_t hash) const {
+    const uint32_t tag = SlotTag(hash);
     for (size_t slot = hash & slot_mask_;; slot = (slot + 1) & slot_mask_) {
-      uint64_t entry = slots_[slot];
+      uint32_t entry = slots_.get()[slot];
       if (entry == 0) return 0;
-      if (static_cast<uint32_t>(entry >> 32) == hash) {
-        auto id = static_cast<uint32_t>(entry);
+      if ((entry & kTagMask) == tag) {
+        uint32_t id = entry & ~kTagMask;
         __builtin_prefetch(entries_.At(id));
         return id;
       }
@@ -100,8 +104,8 @@ class SymbolTable {
 
   /// The identifiers (not the reserved words) in byte order of their names, sorted side by
   /// side on the threads.
-  std::vector<uint32_t> SortedIdentifiers(RunThreads& threads) const;
-  std::vector<uint32_t> SortedIdentifiers() const {
+  SortedIds SortedIdentifiers(RunThreads& threads) const;
+  SortedIds SortedIdentifiers() const {
     RunThreads one(1);
     return SortedIdentifiers(one);
   }
@@ -191,6 +195,11 @@ class SymbolTable {
   static constexpr uint8_t kListedFlag = 2;
   /// In a node's flags: a reserved word of the dialect.
   static constexpr uint8_t kReservedFlag = 4;
+  /// A slot holds an entry's offset, which is a multiple of 4, and in its two low bits two
+  /// bits of the name's hash: most slots of other names are passed over without reading
+  /// their entries, and a slot takes four bytes, not eight with the whole hash.
+  static constexpr uint32_t kTagMask = 3;
+  static constexpr uint32_t SlotTag(uint32_t hash) { return hash >> 30; }
   struct Pending {
     uint32_t hash;
     uint32_t line;
@@ -265,6 +274,14 @@ class SymbolTable {
     std::memcpy(&word, bytes, sizeof word);
     return word;
   }
+  /// Eight bytes of a name as NameHasher takes them: the first the lowest.
+  static uint64_t NameWord(const uint8_t* bytes) {
+    uint64_t word = LoadWord(bytes);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    return word;
+  }
+  /// HashName of the entry's name, as the scan gave it when the name was entered.
+  uint32_t StoredHash(uint32_t id) const;
   /// True when the `length` bytes at `stored`, an entry's name, are those at `name`. Both are
   /// compared a word at a time, the last word read whole and the bytes past the name left
   /// out: an entry's page has room beyond its last entry, and a name's room beyond its name.
@@ -278,6 +295,7 @@ class SymbolTable {
     if constexpr (std::endian::native == std::endian::big) mask = __builtin_bswap64(mask);
     return ((LoadWord(stored + i) ^ LoadWord(name + i)) & mask) == 0;
   }
+  /// Doubles the slots.
   void Grow();
   /// The first eight bytes of the name, the first the highest, zeros past its end.
   uint64_t NamePrefix(uint32_t id) const;
@@ -317,8 +335,8 @@ class SymbolTable {
   int64_t bytes_used_ = 0;
   // The identifiers are found by a walk over the entries, which lie in the arena in order.
   int64_t identifier_count_ = 0;
-  std::vector<uint64_t> slots_;  // hash in the high half, entry offset in the low half
-  size_t slot_mask_;             // the slot count, a power of two, less one
+  MallocBuffer<uint32_t> slots_;  // entry offsets with their tags; 0 is a free slot
+  size_t slot_mask_;              // the slot count, a power of two, less one
   size_t entry_count_ = 0;
   SymbolArena entries_;  // entries and their names
   SymbolArena blocks_;   // reference blocks
