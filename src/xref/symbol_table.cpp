@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -122,15 +123,31 @@ void SymbolTable::Grow() {
   slots_ = NewSlots(size);
   slot_mask_ = size - 1;
   uint32_t* slots = slots_.get();
+  // The slots are written in no order: each entry's slot is fetched a few entries ahead.
+  constexpr size_t kAhead = 16;
+  std::array<uint32_t, kAhead> ids;
+  std::array<uint32_t, kAhead> hashes;
+  size_t waiting = 0;
+  auto place = [&](uint32_t id, uint32_t hash) {
+    size_t slot = hash & slot_mask_;
+    while (slots[slot] != 0) slot = (slot + 1) & slot_mask_;
+    slots[slot] = id | SlotTag(hash);
+  };
   for (size_t page = 0; page < entries_.PageCount(); ++page) {
     const uint32_t end = entries_.PageEnd(page);
     for (uint32_t id = entries_.PageBegin(page); id < end;
          id += EntrySize(NodeAt(id).name_length)) {
       const uint32_t hash = StoredHash(id);
-      size_t slot = hash & slot_mask_;
-      while (slots[slot] != 0) slot = (slot + 1) & slot_mask_;
-      slots[slot] = id | SlotTag(hash);
+      __builtin_prefetch(&slots[hash & slot_mask_], 1);
+      const size_t at = waiting % kAhead;
+      if (waiting >= kAhead) place(ids[at], hashes[at]);
+      ids[at] = id;
+      hashes[at] = hash;
+      ++waiting;
     }
+  }
+  for (size_t k = waiting > kAhead ? waiting - kAhead : 0; k < waiting; ++k) {
+    place(ids[k % kAhead], hashes[k % kAhead]);
   }
 }
 
@@ -277,13 +294,55 @@ struct SortKey {
 };
 
 /// Sorts keys whose prefixes agree above the byte at `position` (0 the lowest), a byte at a
-/// time from the highest, in place: the sort needs no memory beside the keys, which count in
-/// the run's peak. `by_name` orders keys whose prefixes are equal.
+/// time from the lowest, through `spare` (room for as many keys), each pass stable; then
+/// `by_name` orders keys whose prefixes are equal.
 template <class ByName>
-void SortByPrefix(SortKey* first, size_t size, int position, const ByName& by_name) {
+void SortSmallRun(SortKey* first, size_t size, int position, SortKey* spare,
+                  const ByName& by_name) {
+  std::array<std::array<uint32_t, 256>, 8> counts{};
+  for (const SortKey* key = first; key != first + size; ++key) {
+    for (int at = 0; at <= position; ++at) ++counts[at][(key->Prefix() >> (8 * at)) & 0xFF];
+  }
+  SortKey* from = first;
+  SortKey* to = spare;
+  for (int at = 0; at <= position; ++at) {
+    std::array<uint32_t, 256>& bins = counts[at];
+    // A byte that every key shares needs no pass.
+    if (std::find(bins.begin(), bins.end(), size) != bins.end()) continue;
+    uint32_t start = 0;
+    for (uint32_t& bin : bins) start += std::exchange(bin, start);
+    for (const SortKey* key = from; key != from + size; ++key) {
+      to[bins[(key->Prefix() >> (8 * at)) & 0xFF]++] = *key;
+    }
+    std::swap(from, to);
+  }
+  if (from != first) std::copy(from, from + size, first);
+  // Whole names decide among those that share all eight bytes.
+  for (SortKey* tie = first; tie != first + size;) {
+    SortKey* tie_end = tie + 1;
+    while (tie_end != first + size && tie_end->Prefix() == tie->Prefix()) ++tie_end;
+    if (tie_end - tie > 1) std::sort(tie, tie_end, by_name);
+    tie = tie_end;
+  }
+}
+
+/// The most keys that a run sorted through spare room may have: its room stays small, so the
+/// sort needs little memory beside the keys, which count in the run's peak.
+constexpr size_t kSmallRun = 4096;
+
+/// Sorts keys whose prefixes agree above the byte at `position` (0 the lowest). A large run
+/// is split by that byte in place, and each part sorted the same way, until the parts are
+/// small enough to be sorted through `spare`, room for kSmallRun keys.
+template <class ByName>
+void SortByPrefix(SortKey* first, size_t size, int position, SortKey* spare,
+                  const ByName& by_name) {
   for (;;) {
     if (size < 64 || position < 0) {
       std::sort(first, first + size, by_name);
+      return;
+    }
+    if (size <= kSmallRun) {
+      SortSmallRun(first, size, position, spare, by_name);
       return;
     }
     const int shift = 8 * position;
@@ -318,7 +377,9 @@ void SortByPrefix(SortKey* first, size_t size, int position, const ByName& by_na
     }
     uint32_t bin_start = 0;
     for (size_t bin = 0; bin < 256; ++bin) {
-      if (counts[bin] > 1) SortByPrefix(first + bin_start, counts[bin], position - 1, by_name);
+      if (counts[bin] > 1) {
+        SortByPrefix(first + bin_start, counts[bin], position - 1, spare, by_name);
+      }
       bin_start += counts[bin];
     }
     return;
@@ -330,26 +391,41 @@ void SortByPrefix(SortKey* first, size_t size, int position, const ByName& by_na
 SortedIds SymbolTable::SortedIdentifiers(RunThreads& threads) const {
   const size_t count = static_cast<size_t>(identifier_count_);
   if (count == 0) return SortedIds();
-  // The first two bytes (one, for a small table) put the names into buckets, which are
-  // sorted side by side.
-  const int bucket_bits = count >= (size_t{1} << 16) ? 16 : 8;
-  const size_t bucket_count = size_t{1} << bucket_bits;
-  const int bucket_shift = 64 - bucket_bits;
-  const int first_sorted_position = 7 - bucket_bits / 8;
-  // The prefixes are read twice from the entries rather than kept, since the sort's memory
-  // counts in the run's peak: each of a few runs of names counts its names' buckets, then
-  // places its keys, side by side with the other runs.
+  // The prefixes are read from the entries each time rather than kept, since the sort's
+  // memory counts in the run's peak: the work is done in a few runs of names side by side.
   constexpr size_t kRunNames = 65536;
   const size_t runs = std::max<size_t>(
       1, std::min({static_cast<size_t>(threads.Count()), count / kRunNames, entries_.PageCount()}));
   // A run is a stretch of the arena's pages.
   auto run_first = [&](size_t run) { return entries_.PageCount() * run / runs; };
+  // The bits that all names share lead no bucket: sixteen bits (eight, for a small table)
+  // from the first that names differ in put them into buckets, which are sorted side by side.
+  std::vector<uint64_t> any_bits(runs, 0);
+  std::vector<uint64_t> all_bits(runs, ~uint64_t{0});
+  threads.ForEach(runs, [&](size_t run) {
+    uint64_t any = 0;
+    uint64_t all = ~uint64_t{0};
+    ForEachIdentifier(run_first(run), run_first(run + 1), [&](uint32_t id) {
+      const uint64_t prefix = NamePrefix(id);
+      any |= prefix;
+      all &= prefix;
+    });
+    any_bits[run] = any;
+    all_bits[run] = all;
+  });
+  uint64_t varying = 0;
+  for (size_t run = 0; run < runs; ++run) varying |= any_bits[run] & ~all_bits[run];
+  const int bucket_bits = count >= (size_t{1} << 16) ? 16 : 8;
+  const size_t bucket_count = size_t{1} << bucket_bits;
+  const int bucket_shift = 64 - bucket_bits;
+  const int shared_bits = varying == 0 ? 0 : std::min(std::countl_zero(varying), bucket_shift);
+  auto bucket_of = [&](uint64_t prefix) { return (prefix << shared_bits) >> bucket_shift; };
   // Each run's bucket counts, then where its next key in each bucket goes.
   std::vector<uint32_t> run_next(runs * bucket_count, 0);
   threads.ForEach(runs, [&](size_t run) {
     uint32_t* counts = &run_next[run * bucket_count];
     ForEachIdentifier(run_first(run), run_first(run + 1),
-                      [&](uint32_t id) { ++counts[NamePrefix(id) >> bucket_shift]; });
+                      [&](uint32_t id) { ++counts[bucket_of(NamePrefix(id))]; });
   });
   std::vector<uint32_t> starts(bucket_count + 1, 0);
   uint32_t place = 0;
@@ -369,7 +445,7 @@ SortedIds SymbolTable::SortedIdentifiers(RunThreads& threads) const {
     uint32_t* next = &run_next[run * bucket_count];
     ForEachIdentifier(run_first(run), run_first(run + 1), [&](uint32_t id) {
       const uint64_t prefix = NamePrefix(id);
-      keys[next[prefix >> bucket_shift]++] =
+      keys[next[bucket_of(prefix)]++] =
           SortKey{static_cast<uint32_t>(prefix >> 32), static_cast<uint32_t>(prefix), id};
     });
   });
@@ -386,9 +462,12 @@ SortedIds SymbolTable::SortedIdentifiers(RunThreads& threads) const {
     return Name(a.id) < Name(b.id);
   };
   threads.ForEach(cuts.size() - 1, [&](size_t task) {
+    std::vector<SortKey> spare(kSmallRun);
     for (size_t bucket = cuts[task]; bucket < cuts[task + 1]; ++bucket) {
       const size_t size = starts[bucket + 1] - starts[bucket];
-      if (size > 1) SortByPrefix(keys + starts[bucket], size, first_sorted_position, by_name);
+      if (size > 1) {
+        SortByPrefix(keys + starts[bucket], size, 7, spare.data(), by_name);
+      }
     }
   });
   // Each identifier moves to the front, below every key still to be read.

@@ -48,10 +48,12 @@ TEST(SymbolTableTest, SortsByByteOrderOfTheNames) {
 }
 
 // Sorted side by side in buckets of their first bytes, the names come in byte order all the
-// same: names that share two bytes, eight or all but the last, short ones, and bytes above 127.
+// same: names that share two bytes, eight or all but the last, short ones, and bytes above 127;
+// also when every name begins alike, so that the buckets follow the bits the names differ in.
 TEST(SymbolTableTest, SortsInByteOrderOnEveryNumberOfThreads) {
   // A small table, bucketed by one byte, and a large one, by two.
-  for (int total : {3000, 200000}) {
+  for (auto [total, lead] :
+       {std::pair<int, std::string_view>{3000, ""}, {200000, ""}, {3000, "M"}, {200000, "MQ"}}) {
     SymbolTable table(int64_t{1} << 30);
     std::vector<std::string> names;
     uint32_t seed = 1;
@@ -61,8 +63,9 @@ TEST(SymbolTableTest, SortsInByteOrderOnEveryNumberOfThreads) {
       // Built in an array: GCC 12 at -O3 warns falsely (-Wrestrict) on appends to a string here.
       char text[16];
       std::string_view stem = kStems[(seed >> 16) % 7];
-      size_t length = stem.copy(text, stem.size());
-      for (uint32_t rest = seed >> 3; rest != 0 && length < 12; rest /= 5) {
+      size_t length = lead.copy(text, lead.size());
+      length += stem.copy(text + length, stem.size());
+      for (uint32_t rest = seed >> 3; rest != 0 && length < 14; rest /= 5) {
         text[length++] = "AE_Z\xc4"[rest % 5];
       }
       if (length == 0) text[length++] = 'Q';
