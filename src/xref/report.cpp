@@ -30,6 +30,11 @@ bool ReportRunStatistics(Console& console, BasicListingPages<Form>& pages,
 
 namespace {
 
+/// How far ahead of a walk in sorted order the entries, then their first reference blocks,
+/// are fetched.
+constexpr size_t kLinesAhead = 8;
+constexpr size_t kNameAhead = 2 * kLinesAhead;
+
 /// The entries of the cross-reference; with marks, also the identifiers that occur only
 /// where they are declared, in their order.
 template <bool kMarks, class Form>
@@ -39,8 +44,6 @@ std::vector<uint32_t> PrintEntries(BasicListingPages<Form>& pages, const SymbolT
   std::vector<uint32_t> unused;
   // Sorted order is random in memory: fetch the entries a few names ahead, and their first
   // reference blocks once the entries are at hand.
-  constexpr size_t kLinesAhead = 8;
-  constexpr size_t kNameAhead = 2 * kLinesAhead;
   for (size_t k = 0; k < ids.size(); ++k) {
     if (k + kNameAhead < ids.size()) symbols.PrefetchName(ids[k + kNameAhead]);
     if (k + kLinesAhead < ids.size()) symbols.PrefetchLines(ids[k + kLinesAhead]);
@@ -91,7 +94,10 @@ std::vector<Piece> PlanPieces(const ListingPages& pages, const SymbolTable& symb
   const bool marks = symbols.Marks();
   threads.ForEach((ids.size() + kCountChunk - 1) / kCountChunk, [&](size_t chunk) {
     size_t end = std::min(ids.size(), (chunk + 1) * kCountChunk);
+    // As in PrintEntries: the entries and their first blocks are fetched a few names ahead.
     for (size_t k = chunk * kCountChunk; k < end; ++k) {
+      if (k + kNameAhead < end) symbols.PrefetchName(ids[k + kNameAhead]);
+      if (k + kLinesAhead < end) symbols.PrefetchLines(ids[k + kLinesAhead]);
       SymbolTable::LineCursor cursor = symbols.Lines(ids[k]);
       uint32_t count = 0;
       uint32_t line;
