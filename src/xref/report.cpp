@@ -75,6 +75,10 @@ std::vector<uint32_t> PrintEntries(BasicListingPages<Form>& pages, const SymbolT
 constexpr uint64_t kPieceReferences = uint64_t{1} << 14;
 /// Identifiers from which the report is formatted in pieces.
 constexpr size_t kPiecesFrom = 16384;
+/// Threads from which the report is formatted in pieces: with two, the writer's thread
+/// already takes the second processor, and counting the references costs more than the
+/// pieces save.
+constexpr int kPiecesThreads = 3;
 /// Identifiers whose references are counted in one task.
 constexpr size_t kCountChunk = 4096;
 
@@ -183,7 +187,7 @@ std::vector<uint32_t> PrintAllEntries(BasicListingPages<Form>& pages, const Symb
                                       RunThreads& threads) {
   if constexpr (std::is_same_v<Form, PrintForm>) {
     // A small report is written before the threads would pay.
-    if (threads.Count() > 1 && ids.size() >= kPiecesFrom) {
+    if (threads.Count() >= kPiecesThreads && ids.size() >= kPiecesFrom) {
       return PrintEntriesInPieces<kMarks>(pages, symbols, ids, numbers_per_line, threads);
     }
   }
