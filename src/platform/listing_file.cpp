@@ -17,6 +17,8 @@ namespace {
 
 constexpr int kMaxLinkHops = 40;  // as the system allows when it follows links itself
 constexpr int kTempNameTries = 100;
+// The stretch of a listing after which the system is asked to start writing it to disk.
+constexpr off_t kWritebackStep = off_t{16} << 20;
 
 /// The path a chain of symbolic links ends at, which need not exist; "" when the chain
 /// cannot be followed.
@@ -49,14 +51,16 @@ void DropCachedPages(const std::string& path) {
 /// The listing written as a new file beside its destination, put in its place on Close.
 class ReplacingSink final : public ByteSink {
  public:
+  /// `replacing`: an old listing is there, which the rename on Close replaces.
   ReplacingSink(int fd, int folder_fd, std::string temp_name, std::string target_name,
-                std::string name, std::function<void()> on_replaced)
+                std::string name, std::function<void()> on_replaced, bool replacing)
       : fd_(fd),
         folder_fd_(folder_fd),
         temp_name_(std::move(temp_name)),
         target_name_(std::move(target_name)),
         name_(std::move(name)),
-        on_replaced_(std::move(on_replaced)) {}
+        on_replaced_(std::move(on_replaced)),
+        replacing_(replacing) {}
   ~ReplacingSink() override {
     if (fd_ >= 0) close(fd_);
     // Not closed, or closing failed: the run did not write it all, so the destination stays.
@@ -67,7 +71,18 @@ class ReplacingSink final : public ByteSink {
   ReplacingSink(const ReplacingSink&) = delete;
   ReplacingSink& operator=(const ReplacingSink&) = delete;
 
-  void Write(const char* data, size_t size) override { WriteAll(fd_, data, size, name_); }
+  void Write(const char* data, size_t size) override {
+    WriteAll(fd_, data, size, name_);
+    written_ += static_cast<off_t>(size);
+    if (replacing_ && written_ - started_ >= kWritebackStep) {
+      // A file renamed over another is written to disk by the rename, which then waits for
+      // the whole listing: started a stretch at a time while the run goes on (on the
+      // writer's thread, when the run has one), the rename finds little left to do. Only a
+      // hint: a failure changes nothing.
+      sync_file_range(fd_, started_, written_ - started_, SYNC_FILE_RANGE_WRITE);
+      started_ = written_;
+    }
+  }
   void Close() override {
     if (fd_ < 0) return;
     int fd = fd_;
@@ -88,7 +103,10 @@ class ReplacingSink final : public ByteSink {
   std::string target_name_;
   std::string name_;  // as the run names the listing, for messages
   std::function<void()> on_replaced_;
+  bool replacing_;
   bool replaced_ = false;
+  off_t written_ = 0;  // bytes written
+  off_t started_ = 0;  // bytes whose writing to disk has been started
 };
 
 std::unique_ptr<ByteSink> OpenDirectly(const std::string& path, OutputIdentities& outputs) {
@@ -159,7 +177,7 @@ std::unique_ptr<ByteSink> OpenListingFile(const std::string& path, OutputIdentit
   outputs.AddPath(target);
   outputs.AddPath(PosixFolderOf(target) + "/" + temp_name);
   return std::make_unique<ReplacingSink>(fd, folder_fd, std::move(temp_name), PosixLastPart(target),
-                                         path, std::move(on_replaced));
+                                         path, std::move(on_replaced), exists);
 }
 
 }  // namespace quillmark
