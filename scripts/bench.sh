@@ -5,8 +5,8 @@
 #
 #   QUILLMARK_BIN     the binary to measure (default build/quillmark)
 #   QUILLMARK_BASELINE  an older build to measure beside it: each of Quillmark's rows gets
-#                     a row of the baseline, run in the same alternation, and the targets
-#                     compare the two
+#                     the baseline's rows (default threads and one thread), run in the same
+#                     alternation, and the targets compare each with its like
 #   BENCH_DATA        where inputs and outputs go (default bench-data/)
 #   BENCH_RUNS        runs of each tool on inputs 1, 2 and 4 (default 5)
 #   BENCH_RUNS_LARGE  runs of each tool on the large input 3 (default 3)
@@ -116,13 +116,14 @@ print_table() {
 }
 # quillmark_rows <key> <label> <command>: the row of a run of Quillmark ("@BIN@" in the command
 # stands for the binary) with the default number of threads, the same run on one thread, and,
-# with a baseline, the baseline's run right after them.
+# with a baseline, the baseline's two runs right after them.
 quillmark_rows() {
   local key=$1 label=$2 command=$3
   printf '%s\n' "$key|$label|${command//@BIN@/$bin}"
   printf '%s\n' "${key}t|$label, 1 thread|export QUILLMARK_THREADS=1; ${command//@BIN@/$bin}"
   if [ -n "$baseline" ]; then
     printf '%s\n' "${key}b|$label, baseline|${command//@BIN@/$baseline}"
+    printf '%s\n' "${key}bt|$label, baseline, 1 thread|export QUILLMARK_THREADS=1; ${command//@BIN@/$baseline}"
   fi
 }
 # html_row <key> <label> <command>: a run of this build alone, for what an older build lacks
@@ -144,15 +145,15 @@ target() {
 }
 ratio() { awk -v a="$(median "${times[$1]}")" -v b="$(median "${times[$2]}")" 'BEGIN { print a / b }'; }
 # against_baseline <text> <key...>: this build's time over the baseline's, for each run, with
-# the default number of threads and with one.
+# the default number of threads and with one, each against the baseline's run alike.
 against_baseline() {
   local text=$1 key
   shift
   [ -n "$baseline" ] || return 0
   for key in "$@"; do
     target "$text, ${labels[$key]}: this build / baseline" "$(ratio "$key" "${key}b")" 1.05
-    target "$text, ${labels[$key]}: this build on 1 thread / baseline" \
-      "$(ratio "${key}t" "${key}b")" 1.05
+    target "$text, ${labels[$key]}: this build on 1 thread / baseline on 1 thread" \
+      "$(ratio "${key}t" "${key}bt")" 1.05
   done
 }
 declare -A labels
