@@ -5,8 +5,9 @@
 
 namespace quillmark {
 
-/// A buffer from malloc or calloc, given back with free: the table's large arrays are
-/// cut and grown with realloc, which gives memory back and leaves untouched pages unused.
+/// A buffer from malloc or calloc, given back with free: the table's large arrays are made
+/// with calloc, whose large blocks take no memory where they are not written, and cut with
+/// realloc, which gives the rest back.
 struct FreeBuffer {
   void operator()(void* buffer) const { std::free(buffer); }
 };
