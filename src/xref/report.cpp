@@ -30,10 +30,16 @@ bool ReportRunStatistics(Console& console, BasicListingPages<Form>& pages,
 
 namespace {
 
-/// How far ahead of a walk in sorted order the entries, then their first reference blocks,
-/// are fetched.
-constexpr size_t kLinesAhead = 8;
-constexpr size_t kNameAhead = 2 * kLinesAhead;
+/// Sorted order is random in memory: a walk over the entries in that order, at `k` of the
+/// `end` it goes to, fetches the entries a few names ahead, and their first reference blocks
+/// once the entries are at hand. Always inlined: otherwise GCC 12 loses the prefetches.
+[[gnu::always_inline]] inline void FetchAhead(const SymbolTable& symbols,
+                                              std::span<const uint32_t> ids, size_t k, size_t end) {
+  constexpr size_t kLinesAhead = 8;
+  constexpr size_t kNameAhead = 2 * kLinesAhead;
+  if (k + kNameAhead < end) symbols.PrefetchName(ids[k + kNameAhead]);
+  if (k + kLinesAhead < end) symbols.PrefetchLines(ids[k + kLinesAhead]);
+}
 
 /// The entries of the cross-reference; with marks, also the identifiers that occur only
 /// where they are declared, in their order.
@@ -42,11 +48,8 @@ std::vector<uint32_t> PrintEntries(BasicListingPages<Form>& pages, const SymbolT
                                    std::span<const uint32_t> ids, int numbers_per_line) {
   Form& out = pages.form();
   std::vector<uint32_t> unused;
-  // Sorted order is random in memory: fetch the entries a few names ahead, and their first
-  // reference blocks once the entries are at hand.
   for (size_t k = 0; k < ids.size(); ++k) {
-    if (k + kNameAhead < ids.size()) symbols.PrefetchName(ids[k + kNameAhead]);
-    if (k + kLinesAhead < ids.size()) symbols.PrefetchLines(ids[k + kLinesAhead]);
+    FetchAhead(symbols, ids, k, ids.size());
     const uint32_t id = ids[k];
     out.EntryName(symbols.Name(id));
     SymbolTable::LineCursor cursor = symbols.Lines(id);
@@ -98,10 +101,8 @@ std::vector<Piece> PlanPieces(const ListingPages& pages, const SymbolTable& symb
   const bool marks = symbols.Marks();
   threads.ForEach((ids.size() + kCountChunk - 1) / kCountChunk, [&](size_t chunk) {
     size_t end = std::min(ids.size(), (chunk + 1) * kCountChunk);
-    // As in PrintEntries: the entries and their first blocks are fetched a few names ahead.
     for (size_t k = chunk * kCountChunk; k < end; ++k) {
-      if (k + kNameAhead < end) symbols.PrefetchName(ids[k + kNameAhead]);
-      if (k + kLinesAhead < end) symbols.PrefetchLines(ids[k + kLinesAhead]);
+      FetchAhead(symbols, ids, k, end);
       SymbolTable::LineCursor cursor = symbols.Lines(ids[k]);
       uint32_t count = 0;
       uint32_t line;
@@ -135,8 +136,7 @@ std::vector<uint32_t> PrintEntriesInPieces(ListingPages& pages, const SymbolTabl
                                            std::span<const uint32_t> ids, int numbers_per_line,
                                            RunThreads& threads) {
   std::vector<Piece> pieces = PlanPieces(pages, symbols, ids, numbers_per_line, threads);
-  std::span<const uint32_t> all = ids;
-  if (pieces.size() < 2) return PrintEntries<kMarks>(pages, symbols, all, numbers_per_line);
+  if (pieces.size() < 2) return PrintEntries<kMarks>(pages, symbols, ids, numbers_per_line);
   // A round of pieces, one a thread, is formatted side by side, then written in order; the
   // rounds bound the memory the formatted pieces take. Each place of a round keeps its
   // buffers from round to round.
@@ -166,7 +166,7 @@ std::vector<uint32_t> PrintEntriesInPieces(ListingPages& pages, const SymbolTabl
       place.text->clear();
       place.pages.MoveTo(piece.start);
       place.unused = PrintEntries<kMarks>(place.pages, symbols,
-                                          all.subspan(piece.first, piece.last - piece.first),
+                                          ids.subspan(piece.first, piece.last - piece.first),
                                           numbers_per_line);
       place.out.Flush();
       if (round + i + 1 == pieces.size()) end = place.pages.Where();

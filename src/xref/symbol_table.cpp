@@ -133,19 +133,15 @@ void SymbolTable::Grow() {
     while (slots[slot] != 0) slot = (slot + 1) & slot_mask_;
     slots[slot] = id | SlotTag(hash);
   };
-  for (size_t page = 0; page < entries_.PageCount(); ++page) {
-    const uint32_t end = entries_.PageEnd(page);
-    for (uint32_t id = entries_.PageBegin(page); id < end;
-         id += EntrySize(NodeAt(id).name_length)) {
-      const uint32_t hash = StoredHash(id);
-      __builtin_prefetch(&slots[hash & slot_mask_], 1);
-      const size_t at = waiting % kAhead;
-      if (waiting >= kAhead) place(ids[at], hashes[at]);
-      ids[at] = id;
-      hashes[at] = hash;
-      ++waiting;
-    }
-  }
+  ForEachEntry(0, entries_.PageCount(), [&](uint32_t id, const Node&) {
+    const uint32_t hash = StoredHash(id);
+    __builtin_prefetch(&slots[hash & slot_mask_], 1);
+    const size_t at = waiting % kAhead;
+    if (waiting >= kAhead) place(ids[at], hashes[at]);
+    ids[at] = id;
+    hashes[at] = hash;
+    ++waiting;
+  });
   for (size_t k = waiting > kAhead ? waiting - kAhead : 0; k < waiting; ++k) {
     place(ids[k % kAhead], hashes[k % kAhead]);
   }

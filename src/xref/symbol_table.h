@@ -307,11 +307,19 @@ class SymbolTable {
   /// lies on the arena's pages [first_page, end_page), in the order of entry.
   template <class Visit>
   void ForEachIdentifier(size_t first_page, size_t end_page, Visit visit) const {
+    ForEachEntry(first_page, end_page, [&](uint32_t id, const Node& node) {
+      if ((node.flags & kReservedFlag) == 0 || (node.flags & kListedFlag) != 0) visit(id);
+    });
+  }
+  /// Calls visit(id, node) for every entry, reserved words too, on the arena's pages
+  /// [first_page, end_page), in the order of entry.
+  template <class Visit>
+  void ForEachEntry(size_t first_page, size_t end_page, Visit visit) const {
     for (size_t page = first_page; page < end_page; ++page) {
       const uint32_t end = entries_.PageEnd(page);
       for (uint32_t id = entries_.PageBegin(page); id < end;) {
         const Node& node = NodeAt(id);
-        if ((node.flags & kReservedFlag) == 0 || (node.flags & kListedFlag) != 0) visit(id);
+        visit(id, node);
         id += EntrySize(node.name_length);
       }
     }
