@@ -46,7 +46,7 @@ void PiecePart::Gather(int64_t first_number) {
   gathered.clear();
   gathered_lines.clear();
   most_cost = 0;
-  escaped = false;
+  escaped_end = 0;
   ends_input = false;
   const size_t count = names.size();
   size_t capacity = 16;
@@ -64,7 +64,7 @@ void PiecePart::Gather(int64_t first_number) {
     for (; n < lines[k].names_end; ++n) {
       const ScannedName& name = names[n];
       most_cost += SymbolTable::MaxEntryCost(name.length);
-      escaped |= name.escaped;
+      if (name.escaped) escaped_end = k + 1;
       size_t slot = name.hash & mask;
       for (;; slot = (slot + 1) & mask) {
         if (slots[slot] == 0) {

@@ -45,8 +45,10 @@ struct PiecePart {
   // lines it stands on, so that the table looks each up once for the part.
   std::vector<GatheredName> gathered;
   std::vector<uint32_t> gathered_lines;
-  int64_t most_cost = 0;    // the most that entering the part's names can cost
-  bool escaped = false;     // a name of the part is written "&NAME"
+  int64_t most_cost = 0;  // the most that entering the part's names can cost
+  // The part's lines before this one (counted from its first) hold every name of it that is
+  // written "&NAME"; 0 when it has none.
+  size_t escaped_end = 0;
   bool ends_input = false;  // a line of the part ends the input with a code 26
 
   /// Gathers the names; `first_number` is the number of the piece's first line.

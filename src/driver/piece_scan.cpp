@@ -23,16 +23,20 @@ PieceScan::PieceScan(SourceStream& source, const UpperTable& upper, TokenRules r
 
 PieceScan::~PieceScan() = default;
 
-bool PieceScan::EnterGathered(const SourcePiece& piece, const PiecePart& part, Tokenizer& tokenizer,
-                              SymbolTable& symbols, int64_t last_line) {
-  // Only where the scan cannot stop inside the part: the budget must hold its most, and
-  // the part must have been tokenized from the state that the line before it left.
+bool PieceScan::EnterGathered(const SourcePiece& piece, const PiecePart& part, size_t from,
+                              Tokenizer& tokenizer, SymbolTable& symbols, int64_t last_line) {
+  // Only where the scan cannot stop inside the part: the budget must hold its most, and the
+  // part's tokenizer must have met line `from` in the state that the line before truly left.
+  // A name written "&NAME" is entered on its own, so none may lie on the lines entered here.
   symbols.Flush();
-  if (part.escaped || part.ends_input || tokenizer.Carry() != TokenizerCarry{} ||
+  const TokenizerCarry assumed = from == 0 ? TokenizerCarry{} : part.lines[from - 1].left;
+  if (from < part.escaped_end || part.ends_input || tokenizer.Carry() != assumed ||
       piece.Number(part.end_line - 1) > last_line ||
       symbols.Free() - part.most_cost <= SymbolTable::kReserve) {
     return false;
   }
+  // The lines before `from` are in already: each name's lines from there on.
+  const auto first_line = static_cast<uint32_t>(piece.Number(part.first_line + from));
   // Names of a part lie apart in the table: fetch a few ahead.
   constexpr size_t kSlotsAhead = 16;
   constexpr size_t kEntriesAhead = 8;
@@ -49,10 +53,13 @@ bool PieceScan::EnterGathered(const SourcePiece& piece, const PiecePart& part, T
     }
     if (d + kSlotsAhead < gathered.size()) symbols.Prefetch(gathered[d + kSlotsAhead].hash);
     const GatheredName& name = gathered[d];
-    symbols.AddLines(std::string_view(part.bytes.data() + name.at, name.length), name.hash,
-                     std::span<const uint32_t>(part.gathered_lines.data() + lines_begin,
-                                               name.lines_end - lines_begin),
-                     hint);
+    const uint32_t* lines = part.gathered_lines.data();
+    while (lines_begin < name.lines_end && lines[lines_begin] < first_line) ++lines_begin;
+    if (lines_begin < name.lines_end) {
+      symbols.AddLines(std::string_view(part.bytes.data() + name.at, name.length), name.hash,
+                       std::span<const uint32_t>(lines + lines_begin, name.lines_end - lines_begin),
+                       hint);
+    }
     lines_begin = name.lines_end;
   }
   tokenizer.SetCarry(part.lines.back().left);
@@ -64,11 +71,20 @@ bool PieceScan::EnterLine(const SourcePiece& piece, size_t index, Tokenizer& tok
   while ((*piece.parts)[part_].end_line <= index) ++part_;
   const PiecePart& part = (*piece.parts)[part_];
   const size_t k = index - part.first_line;
-  part_entered_ = k == 0 && EnterGathered(piece, part, tokenizer, symbols, last_line);
-  if (part_entered_) return true;
-  const ScannedLine& scanned = part.lines[k];
   // The part's tokenizer began its first line between tokens.
   const TokenizerCarry assumed = k == 0 ? TokenizerCarry{} : part.lines[k - 1].left;
+  // The rest of a part is entered at once from its first line, or else once from the first
+  // line that the part's tokenizer met in the true state, past its names written "&NAME":
+  // a part that begins inside a comment is scanned again only until the comment ends.
+  if (k == 0) part_resumed_ = false;
+  if (k == 0 || (!part_resumed_ && k >= part.escaped_end && tokenizer.Carry() == assumed)) {
+    part_resumed_ = k > 0;
+    part_entered_ = EnterGathered(piece, part, k, tokenizer, symbols, last_line);
+    if (part_entered_) return true;
+  } else {
+    part_entered_ = false;
+  }
+  const ScannedLine& scanned = part.lines[k];
   if (tokenizer.Carry() != assumed) {
     return tokenizer.ScanLine(piece.Text(index), sink);
   }

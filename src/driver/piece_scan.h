@@ -75,15 +75,17 @@ class PieceScan final : public LineCounter {
   /// the reading's failure where it came.
   void Tell(const SourcePiece& piece);
   /// Enters the identifiers of line `index` of the piece; false when the scan stops in it.
-  /// At a part's first line the names of the whole part are entered at once when that
-  /// gives what entering them line by line gives (part_entered_): the part's other lines
-  /// are then done with.
+  /// At a part's first line, or at the first line from which its tokenizer's states are the
+  /// true ones, the names of the rest of the part are entered at once when that gives what
+  /// entering them line by line gives (part_entered_): the part's other lines are then done
+  /// with.
   bool EnterLine(const SourcePiece& piece, size_t index, Tokenizer& tokenizer,
                  CrossReferenceSink& sink, SymbolTable& symbols, int64_t last_line);
-  /// Enters the part's gathered names, when the scan cannot stop inside the part; false,
-  /// entering nothing, when it may.
-  bool EnterGathered(const SourcePiece& piece, const PiecePart& part, Tokenizer& tokenizer,
-                     SymbolTable& symbols, int64_t last_line);
+  /// Enters the part's gathered names on its lines from `from` (counted from its first) on,
+  /// when the scan cannot stop inside the part and the tokenizer's state at `from` is the
+  /// one the part's tokenizer assumed; false, entering nothing, when not.
+  bool EnterGathered(const SourcePiece& piece, const PiecePart& part, size_t from,
+                     Tokenizer& tokenizer, SymbolTable& symbols, int64_t last_line);
 
   SourceStream& source_;
   SourceListener* listeners_ = nullptr;
@@ -99,6 +101,7 @@ class PieceScan final : public LineCounter {
   std::array<std::vector<PiecePart>, 2> part_sets_;  // of the pieces tokenized and taken up
   size_t part_ = 0;            // the part of the piece being taken up that holds its next line
   bool part_entered_ = false;  // the line entered last began a part entered at once
+  bool part_resumed_ = false;  // the part's rest was tried at once from a later line
   int64_t lines_told_ = 0;
   const SourceFile* lines_told_from_ = nullptr;  // the file of the line told last
   bool numbered_ = true;
