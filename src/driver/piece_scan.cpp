@@ -9,6 +9,15 @@
 #include "driver/piece_reader.h"
 
 namespace quillmark {
+namespace {
+
+/// The piece's parts as tokenized: the set they lie in may hold more, left from an earlier
+/// piece.
+std::span<const PiecePart> PartsOf(const SourcePiece& piece) {
+  return std::span<const PiecePart>(piece.parts->data(), piece.part_ends.size());
+}
+
+}  // namespace
 
 PieceScan::PieceScan(SourceStream& source, const UpperTable& upper, TokenRules rules,
                      RunThreads& threads, PieceSizes sizes)
@@ -64,6 +73,59 @@ bool PieceScan::EnterGathered(const SourcePiece& piece, const PiecePart& part, s
   }
   tokenizer.SetCarry(part.lines.back().left);
   return true;
+}
+
+bool PieceScan::EntersBeside(const SourcePiece& piece, const Tokenizer& tokenizer,
+                             SymbolTable& symbols, int64_t last_line) {
+  if (symbols.ShardCount() == 1 || piece.LineCount() == 0 ||
+      piece.Number(piece.LineCount() - 1) > last_line) {
+    return false;
+  }
+  for (const PieceMark& mark : piece.marks) {
+    if (mark.kind == PieceMark::Kind::kFailure || mark.kind == PieceMark::Kind::kEnd) return false;
+  }
+  // Below the budget's reserve after all the piece's names, the budget is low nowhere in it.
+  symbols.Flush();
+  int64_t most_cost = 0;
+  TokenizerCarry carry = tokenizer.Carry();
+  for (const PiecePart& part : PartsOf(piece)) {
+    if (carry != TokenizerCarry{} || part.escaped_end != 0 || part.ends_input) return false;
+    most_cost += part.most_cost;
+    carry = part.lines.back().left;
+  }
+  return symbols.Free() - most_cost > SymbolTable::kReserve;
+}
+
+void PieceScan::EnterShard(const SourcePiece& piece, size_t shard, SymbolTable& symbols) {
+  std::vector<uint32_t>& names = shard_names_[shard];
+  for (const PiecePart& part : PartsOf(piece)) {
+    const std::vector<GatheredName>& gathered = part.gathered;
+    names.clear();
+    for (size_t d = 0; d < gathered.size(); ++d) {
+      if (symbols.ShardOf(gathered[d].hash) == shard) names.push_back(static_cast<uint32_t>(d));
+    }
+    // As in EnterGathered: the names lie apart in the table, so a few are fetched ahead.
+    constexpr size_t kSlotsAhead = 16;
+    constexpr size_t kEntriesAhead = 8;
+    std::array<uint32_t, kEntriesAhead> hints{};
+    for (size_t d = 0; d < std::min(kSlotsAhead, names.size()); ++d) {
+      symbols.Prefetch(gathered[names[d]].hash);
+    }
+    for (size_t d = 0; d < names.size(); ++d) {
+      const uint32_t hint = hints[d % kEntriesAhead];
+      if (d + kEntriesAhead < names.size()) {
+        hints[d % kEntriesAhead] = symbols.PrefetchEntry(gathered[names[d + kEntriesAhead]].hash);
+      }
+      if (d + kSlotsAhead < names.size()) symbols.Prefetch(gathered[names[d + kSlotsAhead]].hash);
+      const uint32_t at = names[d];
+      const GatheredName& name = gathered[at];
+      const uint32_t lines_begin = at == 0 ? 0 : gathered[at - 1].lines_end;
+      symbols.AddLinesBeside(std::string_view(part.bytes.data() + name.at, name.length), name.hash,
+                             std::span<const uint32_t>(part.gathered_lines.data() + lines_begin,
+                                                       name.lines_end - lines_begin),
+                             hint);
+    }
+  }
 }
 
 bool PieceScan::EnterLine(const SourcePiece& piece, size_t index, Tokenizer& tokenizer,
@@ -201,15 +263,20 @@ bool PieceScan::Scan(SourceListener& listeners, Tokenizer& tokenizer, SymbolTabl
     const bool to_read = scanning && !read.ended && !reader.Started();
     // The tasks: the piece told, the one read, then the parts of the one tokenized.
     const size_t read_task = to_tell != nullptr ? 1 : 0;
-    const size_t first_part = read_task + (to_read ? 1 : 0);
+    size_t first_part = read_task + (to_read ? 1 : 0);
     size_t parts = 0;
     if (to_tokenize != nullptr) {
       to_tokenize->parts = &part_sets_[tokenized % part_sets_.size()];
       parts = to_tokenize->part_ends.size();
       if (to_tokenize->parts->size() < parts) to_tokenize->parts->resize(parts);
     }
+    // A piece whose names can be entered shard by shard is, side by side; any other is
+    // taken up on the run's own thread.
+    const bool beside = to_take != nullptr && EntersBeside(*to_take, tokenizer, symbols, last_line);
+    const size_t first_shard = first_part;
+    if (beside) first_part += symbols.ShardCount();
     std::function<void()> take;
-    if (to_take != nullptr) {
+    if (to_take != nullptr && !beside) {
       take = [&] { scanning = Take(*to_take, tokenizer, sink, symbols, last_line); };
     }
     auto task = [&](size_t index) {
@@ -217,6 +284,8 @@ bool PieceScan::Scan(SourceListener& listeners, Tokenizer& tokenizer, SymbolTabl
         Tell(*to_tell);
       } else if (to_read && index == read_task) {
         reader.ReadNext();
+      } else if (index < first_part) {
+        EnterShard(*to_take, index - first_shard, symbols);
       } else {
         const size_t part = index - first_part;
         TokenizePart(*to_tokenize, part, (*to_tokenize->parts)[part], upper_, rules_);
@@ -228,6 +297,12 @@ bool PieceScan::Scan(SourceListener& listeners, Tokenizer& tokenizer, SymbolTabl
       for (size_t index = 0; index < first_part + parts; ++index) task(index);
     } else {
       threads_.Beside(take, first_part + parts, task);
+    }
+    if (beside) {
+      // All of the piece is taken up, as Take takes it up when nothing in it stops the scan.
+      tokenizer.SetCarry(PartsOf(*to_take).back().lines.back().left);
+      to_take->marks_told = to_take->marks.size();
+      to_take->lines_told = to_take->LineCount();
     }
     if (to_tell != nullptr) ++told;
     if (to_take != nullptr) ++taken;

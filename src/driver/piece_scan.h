@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -25,12 +26,20 @@ namespace quillmark {
 /// wait for each other more than the pieces save.
 inline constexpr int kPieceScanThreads = 3;
 
+/// The shards of the symbol table that PieceScan enters side by side, on `threads` threads:
+/// one for every two threads, since the reading and the tokenizing take the others.
+inline int PieceScanShards(int threads) {
+  return threads < kPieceScanThreads ? 1 : std::min(SymbolTable::kMaxShards, threads / 2);
+}
+
 /// How the source is cut for PieceScan, in bytes of lines. The first pieces are small, so
 /// that the threads have work soon; later ones large enough that handing a piece on costs
-/// nothing beside its lines, and few enough in flight that they stay a few megabytes.
+/// nothing beside its lines, and that a piece has more parts than there are threads, so that
+/// the parts' tokenizing and the shards' entering even out among them; and few enough in
+/// flight that they stay a few megabytes.
 struct PieceSizes {
   size_t first = size_t{1} << 12;  ///< the first piece; each next one twice as large
-  size_t most = size_t{1} << 19;   ///< up to this
+  size_t most = size_t{1} << 20;   ///< up to this
   size_t part = size_t{1} << 16;   ///< the parts of a piece tokenized side by side
   /// The pieces are taken one after the other on the run's own thread until this much is
   /// read: a small source is done before the threads would have started.
@@ -71,6 +80,15 @@ class PieceScan final : public LineCounter {
   /// listeners are to be told.
   bool Take(SourcePiece& piece, Tokenizer& tokenizer, CrossReferenceSink& sink,
             SymbolTable& symbols, int64_t last_line);
+  /// True when the piece can be taken up by entering its parts' gathered names shard by
+  /// shard side by side (EnterShard), which gives what Take gives: the table has shards,
+  /// every part begins between tokens and holds no name written "&NAME" and no end of the
+  /// input, nothing in the piece stops the scan and the budget holds the most that all its
+  /// names can cost. Enters what waits in the table.
+  bool EntersBeside(const SourcePiece& piece, const Tokenizer& tokenizer, SymbolTable& symbols,
+                    int64_t last_line);
+  /// Enters the gathered names of the piece's parts that belong to `shard`, part by part.
+  void EnterShard(const SourcePiece& piece, size_t shard, SymbolTable& symbols);
   /// Tells the listeners of the piece's steps, as far as Take found the scan to go; throws
   /// the reading's failure where it came.
   void Tell(const SourcePiece& piece);
@@ -99,6 +117,8 @@ class PieceScan final : public LineCounter {
   static constexpr size_t kPiecesInFlight = 5;
   std::array<std::unique_ptr<SourcePiece>, kPiecesInFlight> pieces_;
   std::array<std::vector<PiecePart>, 2> part_sets_;  // of the pieces tokenized and taken up
+  // For each shard entered side by side: the gathered names of the part it enters.
+  std::array<std::vector<uint32_t>, SymbolTable::kMaxShards> shard_names_;
   size_t part_ = 0;            // the part of the piece being taken up that holds its next line
   bool part_entered_ = false;  // the line entered last began a part entered at once
   bool part_resumed_ = false;  // the part's rest was tried at once from a later line

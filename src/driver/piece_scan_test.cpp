@@ -85,7 +85,8 @@ struct Source {
   int dialect = 4;
 };
 
-/// A scan of MAIN.PAS as the run does it, on one thread or in pieces.
+/// A scan of MAIN.PAS as the run does it, on one thread or in pieces, into a table with the
+/// shards that the run gives it.
 std::string Scan(const Source& source, int64_t budget, int threads, PieceSizes sizes,
                  int64_t last_line = SymbolTable::kLastLine) {
   MemoryFileSystem files;
@@ -93,7 +94,7 @@ std::string Scan(const Source& source, int64_t budget, int threads, PieceSizes s
   files.AddFile("A.INC", source.include);
   UpperTable upper;
   SourceStream stream(SourceStreamContext{files, upper, true}, "MAIN.PAS");
-  SymbolTable symbols(budget);
+  SymbolTable symbols(budget, false, threads == 0 ? 1 : PieceScanShards(threads));
   for (std::string_view word : ReservedWords(source.dialect)) symbols.AddReserved(word);
   const TokenRules rules = DialectTokenRules(source.dialect);
   Tokenizer tokenizer(upper, rules);
@@ -112,8 +113,10 @@ std::string Scan(const Source& source, int64_t budget, int threads, PieceSizes s
 }
 
 /// Random lines whose comments and strings run over many lines, so that pieces and parts
-/// often begin inside them; with include directives and, rarely, a code 26.
-std::string RandomLines(std::mt19937& random, int lines, bool with_includes) {
+/// often begin inside them; with include directives and, rarely, a code 26. `plain`: names,
+/// reserved words and include directives alone, so that most pieces are entered shard by
+/// shard.
+std::string RandomLines(std::mt19937& random, int lines, bool with_includes, bool plain = false) {
   static const char* const kWords[] = {
       "alpha ",
       "beta ",
@@ -150,6 +153,10 @@ std::string RandomLines(std::mt19937& random, int lines, bool with_includes) {
       std::string_view chosen = kWords[word(random)];
       if (chosen.starts_with("{$I") && (!with_includes || random() % 6 != 0)) continue;
       if (chosen == "\x1a" && random() % 40 != 0) continue;
+      if (plain && !chosen.starts_with("{$I") &&
+          chosen.find_first_of("{}(*'/&\x1a") != std::string_view::npos) {
+        continue;
+      }
       // A string over lines opens with three quotes at a line's end.
       if (chosen == "'''" && i + 1 != count) continue;
       text += chosen;
@@ -172,7 +179,7 @@ TEST(PieceScanTest, GivesWhatTheScanOfEachLineInTurnGives) {
                   RandomLines(random, 30, false), round % 2 == 0 ? 4 : 5};
     SCOPED_TRACE(round);
     const std::string one = Scan(source, kLargeBudget, 0, {});
-    for (int threads : {1, 3}) {
+    for (int threads : {1, 3, 8}) {
       EXPECT_EQ(Scan(source, kLargeBudget, threads, kSmallPieces), one) << threads << " threads";
     }
     EXPECT_EQ(Scan(source, kLargeBudget, 3, {}), one);
@@ -208,6 +215,31 @@ TEST(PieceScanTest, StopsAtTheLineTheTableCannotNumber) {
     SCOPED_TRACE(last_line);
     EXPECT_EQ(Scan(source, kLargeBudget, 3, kSmallPieces, last_line),
               Scan(source, kLargeBudget, 0, {}, last_line));
+  }
+}
+
+// Pieces whose names are entered shard by shard side by side, and the pieces between them
+// taken up in order, give the same entries and events, and the budget stops the scan at the
+// same identifier, for every budget.
+TEST(PieceScanTest, PiecesEnteredShardByShardGiveTheSame) {
+  std::mt19937 random(2026);
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    // Now and then a comment or a name written "&NAME", so that plain pieces and others mix.
+    std::string main;
+    for (int stretch = 0; stretch < 8; ++stretch) {
+      main += RandomLines(random, 100, true, random() % 4 != 0);
+    }
+    const Source source{main, RandomLines(random, 30, false, true), round % 2 == 0 ? 4 : 5};
+    EXPECT_EQ(Scan(source, kLargeBudget, 8, kSmallPieces), Scan(source, kLargeBudget, 0, {}));
+  }
+  const Source source{RandomLines(random, 800, true, true), RandomLines(random, 20, false, true),
+                      5};
+  const std::string whole = Scan(source, kLargeBudget, 0, {});
+  const int64_t end = kLargeBudget - std::stoll(whole.substr(whole.rfind("free ") + 5));
+  for (int64_t budget = 1; budget < end + 200; budget += 1 + end / 200) {
+    SCOPED_TRACE(budget);
+    EXPECT_EQ(Scan(source, budget, 8, kSmallPieces), Scan(source, budget, 0, {}));
   }
 }
 

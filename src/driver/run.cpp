@@ -114,14 +114,19 @@ int WriteListing(ListingRun& r) {
   pages.printed_date = FormatDateTime(r.services.clock.Now(), country);
   if constexpr (kHtml) pages.form().BeginDocument("Listing of " + r.main_name);
 
-  SymbolTable symbols(r.budget, run.marks_on);
+  // A scan that wants identifiers alone reads, tokenizes and enters them side by side, when
+  // the run has threads enough to pay for handing the pieces on; its listeners are then told
+  // by the scan.
+  const bool scanned_lines = kHtml && run.list_on;
+  const bool declarations_wanted = run.marks_on || scanned_lines;
+  const bool in_pieces = !declarations_wanted && r.threads.Count() >= kPieceScanThreads;
+  SymbolTable symbols(r.budget, run.marks_on, in_pieces ? PieceScanShards(r.threads.Count()) : 1);
   for (std::string_view word : ReservedWords(run.dialect_version)) symbols.AddReserved(word);
   const bool pages_written = run.list_on || run.xref_on || run.files_on;
   if (pages_written) SendPrinterStart(r.listing, r.printer, run.compress_on, run.left_margin);
 
   // The listing and the console follow the reading; the listing is told first. An HTML
   // listing lists each line once it is scanned, with its tokens marked.
-  const bool scanned_lines = kHtml && run.list_on;
   BasicListingLines<Form> lines(
       pages, LineLayout{run.numbers_on, run.line_width, run.left_margin, r.services.locale.utf8});
   BasicSourceListing<Form> source_listing(pages, lines, country, run.list_on, scanned_lines);
@@ -131,13 +136,8 @@ int WriteListing(ListingRun& r) {
   ConsoleProgress progress(console, !run.list_on);
   ListenerPair listing_and_console(source_listing, progress);
   ListingPipe pipe(listing_and_console, source_listing, scanned_lines && r.threads.Count() > 1);
-  // A scan that wants identifiers alone reads, tokenizes and enters them side by side, when
-  // the run has threads enough to pay for handing the pieces on; its listeners are then told
-  // by the scan.
-  const bool declarations_wanted = run.marks_on || scanned_lines;
   const TokenRules rules = DialectTokenRules(run.dialect_version);
   PieceScan piece_scan(source, r.services.upper, rules, r.threads);
-  const bool in_pieces = !declarations_wanted && r.threads.Count() >= kPieceScanThreads;
   const LineCounter& reading = in_pieces ? static_cast<const LineCounter&>(piece_scan) : source;
   FilesRead files_read(reading);
   ListenerPair listing_console_and_files(listing_and_console, files_read);

@@ -63,19 +63,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (bool utf8 : {false, true}) {
     LocaleFacts locale;
     locale.utf8 = utf8;
-    std::string shown[2];
-    for (int threads : {1, 3}) {
+    // Three threads scan in pieces; eight also enter the table in shards side by side.
+    std::string shown[3];
+    int tried = 0;
+    for (int threads : {1, 3, 8}) {
       ProcessInfo threaded = process;
       threaded.environment.push_back("QUILLMARK_THREADS=" + std::to_string(threads));
       RecordingConsole console;
       RunServices services{files, console, clock, threaded, upper, locale, nullptr};
-      std::string& outcome = shown[threads == 1 ? 0 : 1];
+      std::string& outcome = shown[tried++];
       outcome = RunOutcome(services);
       outcome += console.written;
       for (const std::string& error : console.errors) outcome += "\n" + error;
       if (const std::string* listing = files.Written("OUT.LST")) outcome += *listing;
     }
-    if (shown[0] != shown[1]) __builtin_trap();
+    if (shown[0] != shown[1] || shown[0] != shown[2]) __builtin_trap();
   }
   return 0;
 }

@@ -4,16 +4,20 @@
 
 namespace quillmark {
 
-uint32_t SymbolArena::Allocate(uint32_t size) {
-  if (page_used_ + size > kPageSize) {
-    if (!HasRoom()) throw std::bad_alloc();
-    if (!pages_.empty()) page_ends_.push_back(page_used_);
-    pages_.emplace_back(new uint8_t[kPageSize + kReadSlack]);
-    page_used_ = pages_.size() == 1 ? kFirstOffset : 0;
-  }
-  uint32_t offset = static_cast<uint32_t>((pages_.size() - 1) << kPageBits) + page_used_;
-  page_used_ += size;
-  return offset;
+SymbolArena::SymbolArena()
+    : pages_(std::make_unique<std::unique_ptr<uint8_t[]>[]>(kMaxPages)),
+      ends_(std::make_unique<uint32_t[]>(kMaxPages)) {}
+
+void SymbolArena::NewPage(Cursor& cursor) {
+  std::unique_ptr<uint8_t[]> bytes(new uint8_t[kPageSize + kReadSlack]);
+  std::lock_guard lock(mutex_);
+  if (page_count_ == kMaxPages) throw std::bad_alloc();
+  const auto page = static_cast<uint32_t>(page_count_++);
+  pages_[page] = std::move(bytes);
+  cursor.page_ = page;
+  cursor.used_ = page == 0 ? kFirstOffset : 0;
+  ends_[page] = cursor.used_;
+  cursor.pages_.push_back(page);
 }
 
 }  // namespace quillmark

@@ -39,8 +39,14 @@ uint32_t ReadLink(const uint8_t* block) {
 
 }  // namespace
 
-SymbolTable::SymbolTable(int64_t budget, bool marks)
-    : budget_(budget), marks_(marks), slots_(NewSlots(kFirstSlots)), slot_mask_(kFirstSlots - 1) {}
+SymbolTable::SymbolTable(int64_t budget, bool marks, int shards) : budget_(budget), marks_(marks) {
+  const auto wanted = static_cast<size_t>(std::clamp(shards, 1, kMaxShards));
+  while ((shard_mask_ + 1) * 2 <= wanted) shard_mask_ = shard_mask_ * 2 + 1;
+  for (size_t k = 0; k <= shard_mask_; ++k) {
+    shards_[k].slots = NewSlots(kFirstSlots);
+    shards_[k].slot_mask = kFirstSlots - 1;
+  }
+}
 
 void SymbolTable::AddReserved(std::string_view word) {
   Flush();
@@ -75,8 +81,9 @@ void SymbolTable::ListReserved(uint32_t id) {
   node.flags |= kListedFlag;
   // Counted from now on as an identifier is from its start.
   node.counted_state = BlockState(0, DataCapacity(0));
-  bytes_used_ += kBlockSizes[0];
-  ++identifier_count_;
+  Shard& shard = ShardOfNode(node);
+  shard.bytes_used += kBlockSizes[0];
+  ++shard.identifier_count;
 }
 
 char* SymbolTable::CopyToRoom(std::string_view name) {
@@ -94,8 +101,9 @@ void SymbolTable::Flush() {
 
 uint32_t SymbolTable::Find(std::string_view name, uint32_t hash, size_t& slot) const {
   const uint32_t tag = SlotTag(hash);
-  for (slot = hash & slot_mask_;; slot = (slot + 1) & slot_mask_) {
-    uint32_t entry = slots_.get()[slot];
+  const Shard& shard = shards_[ShardOf(hash)];
+  for (slot = hash & shard.slot_mask;; slot = (slot + 1) & shard.slot_mask) {
+    uint32_t entry = shard.slots.get()[slot];
     if (entry == 0) return 0;
     if ((entry & kTagMask) != tag) continue;
     uint32_t id = entry & ~kTagMask;
@@ -115,47 +123,50 @@ uint32_t SymbolTable::StoredHash(uint32_t id) const {
   return hasher.Finish(length);
 }
 
-void SymbolTable::Grow() {
-  // Filled anew from the entries, which lie in order in their arena, so the old slots go
-  // first: the lookup never holds old and new slots at once.
-  const size_t size = (slot_mask_ + 1) * 2;
-  slots_.reset();
-  slots_ = NewSlots(size);
-  slot_mask_ = size - 1;
-  uint32_t* slots = slots_.get();
+void SymbolTable::Grow(Shard& shard) {
+  // Filled anew from the entries, which lie in order on the shard's pages, so the old slots
+  // go first: the lookup never holds old and new slots at once.
+  const size_t size = (shard.slot_mask + 1) * 2;
+  shard.slots.reset();
+  shard.slots = NewSlots(size);
+  const size_t slot_mask = size - 1;
+  shard.slot_mask = slot_mask;
+  uint32_t* slots = shard.slots.get();
   // The slots are written in no order: each entry's slot is fetched a few entries ahead.
   constexpr size_t kAhead = 16;
   std::array<uint32_t, kAhead> ids;
   std::array<uint32_t, kAhead> hashes;
   size_t waiting = 0;
   auto place = [&](uint32_t id, uint32_t hash) {
-    size_t slot = hash & slot_mask_;
-    while (slots[slot] != 0) slot = (slot + 1) & slot_mask_;
+    size_t slot = hash & slot_mask;
+    while (slots[slot] != 0) slot = (slot + 1) & slot_mask;
     slots[slot] = id | SlotTag(hash);
   };
-  ForEachEntry(0, entries_.PageCount(), [&](uint32_t id, const Node&) {
-    const uint32_t hash = StoredHash(id);
-    __builtin_prefetch(&slots[hash & slot_mask_], 1);
-    const size_t at = waiting % kAhead;
-    if (waiting >= kAhead) place(ids[at], hashes[at]);
-    ids[at] = id;
-    hashes[at] = hash;
-    ++waiting;
-  });
+  for (const uint32_t page : shard.entries.Pages()) {
+    ForEachEntry(page, page + 1, [&](uint32_t id, const Node&) {
+      const uint32_t hash = StoredHash(id);
+      __builtin_prefetch(&slots[hash & slot_mask], 1);
+      const size_t at = waiting % kAhead;
+      if (waiting >= kAhead) place(ids[at], hashes[at]);
+      ids[at] = id;
+      hashes[at] = hash;
+      ++waiting;
+    });
+  }
   for (size_t k = waiting > kAhead ? waiting - kAhead : 0; k < waiting; ++k) {
     place(ids[k % kAhead], hashes[k % kAhead]);
   }
 }
 
-uint32_t SymbolTable::NewBlock(uint32_t size_class) {
+uint32_t SymbolTable::NewBlock(Shard& shard, uint32_t size_class) {
   // The caller writes the link.
-  return blocks_.Allocate(kBlockSizes[size_class]);
+  return blocks_.Allocate(shard.blocks, kBlockSizes[size_class]);
 }
 
 void SymbolTable::MoveRecent(Node& node) {
   if (node.tail == SymbolArena::kNone) {
     // The first block, its link leading back to itself.
-    node.tail = NewBlock(0);
+    node.tail = NewBlock(ShardOfNode(node), 0);
     std::memcpy(blocks_.At(node.tail), &node.tail, kLinkSize);
     node.tail_state = BlockState(0, 0);
   }
@@ -165,7 +176,7 @@ void SymbolTable::MoveRecent(Node& node) {
   for (uint32_t i = 0; i < node.recent_used;) {
     if (tail_used == DataCapacity(tail_class)) {
       tail_class = std::min(tail_class + 1, kLargestClass);
-      uint32_t block = NewBlock(tail_class);
+      uint32_t block = NewBlock(ShardOfNode(node), tail_class);
       // The new tail takes over the link back to the first block.
       std::memcpy(blocks_.At(block), blocks_.At(node.tail), kLinkSize);
       std::memcpy(blocks_.At(node.tail), &block, sizeof block);
@@ -185,7 +196,7 @@ void SymbolTable::AppendByte(Node& node, uint8_t byte) {
   if (StateCount(node.counted_state) == 0) {
     uint32_t size_class = std::min(StateClass(node.counted_state) + 1, kLargestClass);
     node.counted_state = BlockState(size_class, DataCapacity(size_class));
-    bytes_used_ += kBlockSizes[size_class];
+    ShardOfNode(node).bytes_used += kBlockSizes[size_class];
   }
   --node.counted_state;  // the count is in the low bits
   if (node.recent_used == kRecentCapacity) MoveRecent(node);
@@ -226,37 +237,47 @@ void SymbolTable::EnterMarked(Node& node, uint32_t line, bool declared) {
 
 uint32_t SymbolTable::EnterNew(std::string_view name, uint32_t hash, bool reserved, uint32_t line,
                                bool declared, size_t slot) {
-  uint32_t id = entries_.Allocate(EntrySize(name.size()));
+  const size_t shard_index = ShardOf(hash);
+  Shard& shard = shards_[shard_index];
+  uint32_t id = entries_.Allocate(shard.entries, EntrySize(name.size()));
   Node& node = *new (entries_.At(id)) Node{};
   node.name_length = static_cast<uint8_t>(name.size());
-  if (reserved) node.flags = kReservedFlag;
+  node.flags =
+      static_cast<uint8_t>(shard_index << kShardFlagShift | (reserved ? kReservedFlag : 0));
   std::memcpy(entries_.At(id + sizeof(Node)), name.data(), name.size());
-  bytes_used_ += static_cast<int64_t>(kCountedNodeSize + name.size());
+  shard.bytes_used += static_cast<int64_t>(kCountedNodeSize + name.size());
   if (!reserved) {
     // An identifier is counted with its first block from the start.
     node.counted_state = BlockState(0, DataCapacity(0));
-    bytes_used_ += kBlockSizes[0];
+    shard.bytes_used += kBlockSizes[0];
     if (marks_) {
       EnterMarked(node, line, declared);
     } else {
       AppendLine(node, line);
     }
-    ++identifier_count_;
+    ++shard.identifier_count;
   }
-  slots_.get()[slot] = id | SlotTag(hash);
-  if (++entry_count_ * 2 > slot_mask_ + 1) Grow();
+  shard.slots.get()[slot] = id | SlotTag(hash);
+  if (++shard.entry_count * 2 > shard.slot_mask + 1) Grow(shard);
   return id;
 }
 
 void SymbolTable::FinishEntering() {
   Flush();
-  slots_.reset();
-  slot_mask_ = 0;
+  for (Shard& shard : shards_) {
+    shard.slots.reset();
+    shard.slot_mask = 0;
+  }
 }
 
 void SymbolTable::AddLines(std::string_view name, uint32_t hash, std::span<const uint32_t> lines,
                            uint32_t hint) {
   Flush();
+  AddLinesBeside(name, hash, lines, hint);
+}
+
+void SymbolTable::AddLinesBeside(std::string_view name, uint32_t hash,
+                                 std::span<const uint32_t> lines, uint32_t hint) {
   Node& node = NodeAt(EnterHashed(name, hash, false, lines.front(), hint));
   if ((node.flags & kReservedFlag) != 0) return;
   for (uint32_t line : lines.subspan(1)) Record(node, line, false);
@@ -385,7 +406,7 @@ void SortByPrefix(SortKey* first, size_t size, int position, SortKey* spare,
 }  // namespace
 
 SortedIds SymbolTable::SortedIdentifiers(RunThreads& threads) const {
-  const size_t count = static_cast<size_t>(identifier_count_);
+  const size_t count = static_cast<size_t>(IdentifierCount());
   if (count == 0) return SortedIds();
   // The prefixes are read from the entries each time rather than kept, since the sort's
   // memory counts in the run's peak: the work is done in a few runs of names side by side.

@@ -28,9 +28,16 @@ class SymbolTable {
   /// The highest line number recorded: lines are kept in 32 bits.
   static constexpr int64_t kLastLine = UINT32_MAX;
 
+  /// The most shards a table is split into.
+  static constexpr int kMaxShards = 4;
+
   /// `budget`: the bytes that nodes, names and references may take in all. `marks`: each
   /// reference also tells whether the name is declared on its line (Add with `declared`).
-  explicit SymbolTable(int64_t budget, bool marks = false);
+  /// `shards`: the parts that the names are split into by their hash (at most kMaxShards,
+  /// rounded down to a power of two), each with a lookup and storage of its own, so that
+  /// names of different shards can be entered side by side (AddLinesBeside). The split
+  /// changes no figure and no result.
+  explicit SymbolTable(int64_t budget, bool marks = false, int shards = 1);
 
   /// Enters a reserved word of the dialect: flagged, it records no lines and is not listed.
   void AddReserved(std::string_view word);
@@ -54,20 +61,32 @@ class SymbolTable {
   /// bytes, as in a room. `hint`: from PrefetchEntry, or 0.
   void AddLines(std::string_view name, uint32_t hash, std::span<const uint32_t> lines,
                 uint32_t hint = 0);
+  /// The shards, and the shard of a name by its hash.
+  size_t ShardCount() const { return shard_mask_ + 1; }
+  size_t ShardOf(uint32_t hash) const { return (hash >> kShardShift) & shard_mask_; }
+  /// AddLines on one of several threads that enter side by side, each the names of shards
+  /// of its own: nothing may wait to be entered (Flush), and nothing but AddLinesBeside of
+  /// other shards' names may be called meanwhile.
+  void AddLinesBeside(std::string_view name, uint32_t hash, std::span<const uint32_t> lines,
+                      uint32_t hint = 0);
   /// The most that entering one occurrence of a name of `length` can add to BytesUsed.
   static constexpr int64_t MaxEntryCost(size_t length) {
     return 128 + static_cast<int64_t>(length);
   }
   /// Asks the processor to fetch what a lookup of the hash will read first (its slot).
-  void Prefetch(uint32_t hash) const { __builtin_prefetch(&slots_.get()[hash & slot_mask_]); }
+  void Prefetch(uint32_t hash) const {
+    const Shard& shard = shards_[ShardOf(hash)];
+    __builtin_prefetch(&shard.slots.get()[hash & shard.slot_mask]);
+  }
   /// Once the slot is at hand: fetches the entry of the first slot whose tag the hash shares
   /// (the first slot looked at is often another's) and returns it as a hint for a lookup, or
   /// 0. The result must be used: a search whose only effect is a prefetch is dropped by the
   /// compiler.
   uint32_t PrefetchEntry(uint32_t hash) const {
     const uint32_t tag = SlotTag(hash);
-    for (size_t slot = hash & slot_mask_;; slot = (slot + 1) & slot_mask_) {
-      uint32_t entry = slots_.get()[slot];
+    const Shard& shard = shards_[ShardOf(hash)];
+    for (size_t slot = hash & shard.slot_mask;; slot = (slot + 1) & shard.slot_mask) {
+      uint32_t entry = shard.slots.get()[slot];
       if (entry == 0) return 0;
       if ((entry & kTagMask) == tag) {
         uint32_t id = entry & ~kTagMask;
@@ -92,15 +111,23 @@ class SymbolTable {
   /// every moment, also while identifiers are waiting.
   bool Overflowed() const { return Free() <= kReserve; }
 
-  int64_t IdentifierCount() const { return identifier_count_; }
+  int64_t IdentifierCount() const {
+    int64_t count = 0;
+    for (size_t k = 0; k <= shard_mask_; ++k) count += shards_[k].identifier_count;
+    return count;
+  }
   /// Whether the references tell the lines where a name is declared.
   bool Marks() const { return marks_; }
   /// With marks: whether the identifier occurs anywhere but where it is declared.
   bool Used(uint32_t id) const { return (NodeAt(id).flags & kUsedFlag) != 0; }
   /// The bytes that nodes, names and references take now.
-  int64_t BytesUsed() const { return bytes_used_; }
+  int64_t BytesUsed() const {
+    int64_t used = 0;
+    for (size_t k = 0; k <= shard_mask_; ++k) used += shards_[k].bytes_used;
+    return used;
+  }
   /// What is left of the budget.
-  int64_t Free() const { return budget_ - bytes_used_; }
+  int64_t Free() const { return budget_ - BytesUsed(); }
 
   /// The identifiers (not the reserved words) in byte order of their names, sorted side by
   /// side on the threads.
@@ -200,6 +227,11 @@ class SymbolTable {
   /// their entries, and a slot takes four bytes, not eight with the whole hash.
   static constexpr uint32_t kTagMask = 3;
   static constexpr uint32_t SlotTag(uint32_t hash) { return hash >> 30; }
+  /// The shard is told by the hash's bits below the tag's, above those that most lookups
+  /// take their first slot from.
+  static constexpr int kShardShift = 26;
+  /// In a node's flags, from this bit on: the entry's shard.
+  static constexpr int kShardFlagShift = 3;
   struct Pending {
     uint32_t hash;
     uint32_t line;
@@ -246,7 +278,7 @@ class SymbolTable {
     // leads back to the first block, so that the entry need not hold that too.
     uint32_t tail;
     uint8_t name_length;
-    uint8_t flags;       // kReservedFlag, kUsedFlag, kListedFlag
+    uint8_t flags;       // kReservedFlag, kUsedFlag, kListedFlag, and the shard above them
     uint8_t tail_state;  // bytes of the tail block's data in use, and its size class
     // The budget counts the blocks as if every reference went to them at once: the bytes
     // left in the block being filled, as counted, and its size class.
@@ -255,6 +287,19 @@ class SymbolTable {
     uint8_t recent[kRecentCapacity];
   };
   static_assert(sizeof(Node) == 20);
+
+  /// The names of one shard: their lookup, the pages of their entries and blocks, and what
+  /// they take of the budget. Each on cache lines of its own, as threads enter side by side.
+  struct alignas(64) Shard {
+    MallocBuffer<uint32_t> slots;  // entry offsets with their tags; 0 is a free slot
+    size_t slot_mask = 0;          // the slot count, a power of two, less one
+    size_t entry_count = 0;
+    int64_t bytes_used = 0;
+    int64_t identifier_count = 0;
+    SymbolArena::Cursor entries;
+    SymbolArena::Cursor blocks;
+  };
+  Shard& ShardOfNode(const Node& node) { return shards_[node.flags >> kShardFlagShift]; }
 
   Node& NodeAt(uint32_t id) { return *std::launder(reinterpret_cast<Node*>(entries_.At(id))); }
   const Node& NodeAt(uint32_t id) const {
@@ -295,8 +340,8 @@ class SymbolTable {
     if constexpr (std::endian::native == std::endian::big) mask = __builtin_bswap64(mask);
     return ((LoadWord(stored + i) ^ LoadWord(name + i)) & mask) == 0;
   }
-  /// Doubles the slots.
-  void Grow();
+  /// Doubles the shard's slots.
+  void Grow(Shard& shard);
   /// The first eight bytes of the name, the first the highest, zeros past its end.
   uint64_t NamePrefix(uint32_t id) const;
   /// The bytes an entry takes, rounded up so that the next one is aligned too.
@@ -336,18 +381,15 @@ class SymbolTable {
   void Record(Node& node, uint32_t line, bool declared);
   /// Moves the recent references of the entry to its blocks.
   void MoveRecent(Node& node);
-  uint32_t NewBlock(uint32_t size_class);
+  uint32_t NewBlock(Shard& shard, uint32_t size_class);
 
   int64_t budget_;
   bool marks_;
-  int64_t bytes_used_ = 0;
   // The identifiers are found by a walk over the entries, which lie in the arena in order.
-  int64_t identifier_count_ = 0;
-  MallocBuffer<uint32_t> slots_;  // entry offsets with their tags; 0 is a free slot
-  size_t slot_mask_;              // the slot count, a power of two, less one
-  size_t entry_count_ = 0;
   SymbolArena entries_;  // entries and their names
   SymbolArena blocks_;   // reference blocks
+  std::array<Shard, kMaxShards> shards_;
+  size_t shard_mask_ = 0;  // the shard count, a power of two, less one
   size_t pending_first_ = 0;
   size_t pending_count_ = 0;
   Pending* room_ = nullptr;   // the place NameRoom gave for the next name

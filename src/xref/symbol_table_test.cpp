@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/run_threads.h"
 
 namespace quillmark {
 namespace {
@@ -343,6 +346,98 @@ TEST(SymbolTableTest, OverflowedIsExactWhileNamesWait) {
       ASSERT_EQ(waiting.Overflowed(), at_once.Overflowed()) << budget << " " << line;
     }
   }
+}
+
+// What a table holds: every identifier in order with its lines and marks, and the figures.
+std::string Contents(SymbolTable& table) {
+  table.Flush();
+  std::string contents = std::to_string(table.IdentifierCount()) + " identifiers, " +
+                         std::to_string(table.BytesUsed()) + " bytes\n";
+  for (uint32_t id : table.SortedIdentifiers()) {
+    contents += table.Name(id);
+    SymbolTable::LineCursor cursor = table.Lines(id);
+    for (uint32_t line; cursor.Next(line);) contents.append(" ").append(std::to_string(line));
+    contents += "\n";
+  }
+  return contents;
+}
+
+// Names split into shards by their hash give the same table as in one: the same figures at
+// every step, the same names and lines; also when the shards are entered side by side.
+TEST(SymbolTableTest, ShardsChangeNoFigureAndNoResult) {
+  std::mt19937 random(7);
+  struct Occurrence {
+    std::string name;
+    uint32_t line;
+    bool escaped;
+  };
+  std::vector<Occurrence> occurrences;
+  for (uint32_t line = 1; line <= 40000; line += 1 + random() % 3) {
+    // Names met often and names met once, reserved words among them.
+    const uint32_t pick = random() % 100;
+    std::string name = pick < 5 ? "BEGIN" : pick < 60 ? "N" : "ONCE";
+    if (pick >= 5) name.append(std::to_string(pick < 60 ? random() % 300 : line));
+    occurrences.push_back({name, line, pick < 2});
+  }
+  auto fill = [&](SymbolTable& table) {
+    table.AddReserved("BEGIN");
+    for (const Occurrence& o : occurrences) {
+      if (o.escaped) {
+        table.AddEscaped(o.name, HashName(o.name), o.line);
+      } else {
+        table.Add(o.name, o.line);
+      }
+    }
+  };
+  SymbolTable one(kLargeBudget);
+  SymbolTable four(kLargeBudget, false, 4);
+  EXPECT_EQ(four.ShardCount(), 4u);
+  EXPECT_EQ(SymbolTable(kLargeBudget, false, 3).ShardCount(), 2u);
+  fill(one);
+  fill(four);
+  EXPECT_EQ(Contents(four), Contents(one));
+  // At every budget the tables run low at the same occurrence.
+  for (int64_t budget = 2000; budget < 60000; budget += 4999) {
+    SymbolTable small_one(budget);
+    SymbolTable small_four(budget, false, 4);
+    size_t stop_one = 0;
+    size_t stop_four = 0;
+    for (; stop_one < occurrences.size() && !small_one.Overflowed(); ++stop_one) {
+      small_one.Add(occurrences[stop_one].name, occurrences[stop_one].line);
+    }
+    for (; stop_four < occurrences.size() && !small_four.Overflowed(); ++stop_four) {
+      small_four.Add(occurrences[stop_four].name, occurrences[stop_four].line);
+    }
+    EXPECT_EQ(stop_four, stop_one) << budget;
+    EXPECT_EQ(small_four.BytesUsed(), small_one.BytesUsed()) << budget;
+  }
+  // Each name's lines gathered, then entered a shard to a thread.
+  std::vector<std::string> names;
+  std::unordered_map<std::string, std::vector<uint32_t>> lines;
+  for (const Occurrence& o : occurrences) {
+    std::vector<uint32_t>& of_name = lines[o.name];
+    if (of_name.empty()) names.push_back(o.name);
+    if (of_name.empty() || of_name.back() != o.line) of_name.push_back(o.line);
+  }
+  SymbolTable gathered(kLargeBudget);
+  SymbolTable side_by_side(kLargeBudget, false, 4);
+  gathered.AddReserved("BEGIN");
+  side_by_side.AddReserved("BEGIN");
+  side_by_side.Flush();
+  for (const std::string& name : names) {
+    std::string room = name + std::string(8, '\0');
+    gathered.AddLines(std::string_view(room.data(), name.size()), HashName(name), lines[name]);
+  }
+  RunThreads threads(4);
+  threads.ForEach(side_by_side.ShardCount(), [&](size_t shard) {
+    for (const std::string& name : names) {
+      const uint32_t hash = HashName(name);
+      if (side_by_side.ShardOf(hash) != shard) continue;
+      std::string room = name + std::string(8, '\0');
+      side_by_side.AddLinesBeside(std::string_view(room.data(), name.size()), hash, lines[name]);
+    }
+  });
+  EXPECT_EQ(Contents(side_by_side), Contents(gathered));
 }
 
 TEST(SymbolTableTest, BytesUsedGrowsWithEveryNewNameAndReferenceAndFreeIsTheRest) {
