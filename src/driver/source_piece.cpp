@@ -23,6 +23,21 @@ void ReadPiece(SourceStream& source, PieceRecorder& recorder, SourcePiece& piece
   size_t steps = 0;
   try {
     do {
+      // Most lines at once: only a line that may be a directive, or the end of a block or a
+      // file, takes a step of its own.
+      const size_t first = piece.LineCount();
+      if (const size_t read =
+              source.ReadLines(piece.bytes, piece.starts, goal, kPieceSteps - steps);
+          read > 0) {
+        steps += read;
+        if (source.LinesFile() != recorder.lines_from) {
+          recorder.lines_from = source.LinesFile();
+          piece.marks.push_back(PieceMark{.kind = PieceMark::Kind::kLinesFrom,
+                                          .before_line = static_cast<uint32_t>(first),
+                                          .file = recorder.lines_from});
+        }
+        continue;
+      }
       const SourceStep step = source.Step(line);
       ++steps;
       if (step == SourceStep::kLine) {

@@ -23,7 +23,8 @@ constexpr std::array<bool, 256> kLineStops = MakeLineStops();
 
 /// The first line stop in data[scan, end), or `end`; `watched` is set when a byte before it
 /// is `byte`.
-size_t FindLineStop(const char* data, size_t scan, size_t end, char byte, bool& watched) {
+[[gnu::always_inline]] inline size_t FindLineStop(const char* data, size_t scan, size_t end,
+                                                  char byte, bool& watched) {
 #if defined(QUILLMARK_LINE_STOPS_SSE2)
   // Sixteen bytes a step: lines are short, and this runs over every byte of the input.
   const __m128i lf = _mm_set1_epi8('\n');
@@ -71,6 +72,31 @@ bool TextReader::AtEndAfterFill() {
   if (!Fill()) return true;
   if (buffer_[begin_] == kEndOfFile) ended_ = true;
   return ended_;
+}
+
+size_t TextReader::ReadLines(std::string& text, std::vector<size_t>& ends, size_t goal,
+                             size_t most) {
+  const char* data = buffer_.data();
+  size_t count = 0;
+  while (count < most && text.size() < goal && !ended_ && begin_ < end_ &&
+         data[begin_] != kEndOfFile) {
+    bool watched = false;
+    const size_t stop = FindLineStop(data, begin_, end_, watched_, watched);
+    if (stop == end_ || data[stop] == kEndOfFile) break;
+    size_t next = stop + 1;
+    if (data[stop] == '\r') {
+      if (next == end_) break;
+      if (data[next] == '\n') ++next;
+    }
+    last_line_ = std::string_view(data + begin_, stop - begin_);
+    text.append(last_line_);
+    ends.push_back(text.size());
+    line_holds_watched_ = watched;
+    begin_ = next;
+    ++count;
+    if (watched) break;
+  }
+  return count;
 }
 
 std::string_view TextReader::ReadLine() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +36,13 @@ class TextReader {
   std::string_view ReadLine();
   /// True when the line read last holds the watched byte.
   bool LineHoldsWatched() const { return line_holds_watched_; }
+  /// Reads lines as ReadLine does, as long as each lies whole in the block at hand: appends
+  /// each line's bytes to `text` and then the size of `text` to `ends`, until a line that
+  /// holds the watched byte is read, `text` holds `goal` bytes or `most` lines are read.
+  /// Leaves to ReadLine a line that runs past the block, one whose CR ends the block, and a
+  /// code 26. Returns the lines read; the last is LastLine(), valid as ReadLine's line is.
+  size_t ReadLines(std::string& text, std::vector<size_t>& ends, size_t goal, size_t most);
+  std::string_view LastLine() const { return last_line_; }
 
  private:
   /// AtEnd when the buffer may have to be filled first.
@@ -47,6 +55,7 @@ class TextReader {
   std::unique_ptr<ByteSource> source_;
   char watched_;
   bool line_holds_watched_ = false;
+  std::string_view last_line_;  // of ReadLines
   std::vector<char> buffer_;
   size_t begin_ = 0;
   size_t end_ = 0;

@@ -40,6 +40,33 @@ std::vector<std::string> ReadAll(std::string data, size_t chunk) {
   return lines;
 }
 
+/// ReadAll through ReadLines, `most` lines a call, and ReadLine where ReadLines reads none;
+/// a batch ends with the first line that holds the watched byte, and tells it.
+std::vector<std::string> ReadInBatches(std::string data, size_t chunk, size_t most,
+                                       std::vector<bool>* holds = nullptr) {
+  TextReader reader(std::make_unique<ChunkSource>(std::move(data), chunk), '$');
+  std::vector<std::string> lines;
+  while (!reader.AtEnd()) {
+    std::string text;
+    std::vector<size_t> ends;
+    const size_t count = reader.ReadLines(text, ends, SIZE_MAX, most);
+    EXPECT_EQ(ends.size(), count);
+    for (size_t k = 0, start = 0; k < count; start = ends[k++]) {
+      lines.push_back(text.substr(start, ends[k] - start));
+      const bool last = k + 1 == count;
+      EXPECT_EQ(lines.back().find('$') != std::string::npos, last && reader.LineHoldsWatched());
+      if (holds != nullptr) holds->push_back(last && reader.LineHoldsWatched());
+    }
+    if (count > 0) {
+      EXPECT_EQ(reader.LastLine(), lines.back());
+      continue;
+    }
+    lines.emplace_back(reader.ReadLine());
+    if (holds != nullptr) holds->push_back(reader.LineHoldsWatched());
+  }
+  return lines;
+}
+
 TEST(TextReaderTest, NotesTheWatchedByteOfEachLineAlone) {
   // Lines short and long, the byte at either end of a sixteen-byte step, and just beyond a
   // line's end, also across the blocks the source gives.
@@ -57,6 +84,9 @@ TEST(TextReaderTest, NotesTheWatchedByteOfEachLineAlone) {
     EXPECT_EQ(holds, expected) << "chunk " << chunk;
     reader.ReadLine();
     EXPECT_FALSE(reader.LineHoldsWatched());
+    std::vector<bool> in_batches;
+    ReadInBatches(data, chunk, SIZE_MAX, &in_batches);
+    EXPECT_EQ(in_batches, expected) << "chunk " << chunk;
   }
 }
 
@@ -74,6 +104,10 @@ TEST_P(LineRulesTest, SplitsTheSameInAnyChunking) {
   const LineCase& c = GetParam();
   for (size_t chunk : {0, 1, 2, 3, 5}) {
     EXPECT_EQ(ReadAll(c.data, chunk), c.lines) << "chunk " << chunk;
+    for (size_t most : {1, 2, 100}) {
+      EXPECT_EQ(ReadInBatches(c.data, chunk, most), c.lines)
+          << "chunk " << chunk << " most " << most;
+    }
   }
 }
 

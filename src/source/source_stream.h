@@ -74,6 +74,27 @@ class SourceStream final : public LineCounter {
     return SourceStep::kLine;
   }
 
+  /// Steps that each read a line of the file being read, as many at once as its reader has
+  /// whole at hand (TextReader::ReadLines), for a reader that keeps the lines and has no
+  /// listener of lines: 0 when the next step is another (Step takes it). The lines are
+  /// LinesFile()'s.
+  size_t ReadLines(std::string& text, std::vector<size_t>& ends, size_t goal, size_t most) {
+    if (phase_ != Phase::kReading || !line_listeners_.empty() ||
+        (follow_directives_ && last_line_holds_dollar_ && IsIncludeDirective(last_line_)) ||
+        reader_->AtEnd()) {
+      return 0;
+    }
+    const size_t count = reader_->ReadLines(text, ends, goal, most);
+    if (count > 0) {
+      last_line_ = reader_->LastLine();
+      last_line_holds_dollar_ = reader_->LineHoldsWatched();
+      lines_read_ += static_cast<int64_t>(count);
+    }
+    return count;
+  }
+  /// The file whose lines ReadLines reads.
+  const SourceFile* LinesFile() const { return file_; }
+
   /// Lines read so far from all files: the number of the last line.
   int64_t LinesRead() const override { return lines_read_; }
   /// The main file; described (its name on disk, its date) from the first NextLine on.
