@@ -19,24 +19,18 @@ class PartSink {
       : names_(names), bytes_(bytes) {}
 
   void StartLine(size_t size) { line_size_ = size; }
-  char* NameRoom() {
-    if (bytes_.size() < used_ + kNameRoom)
-      bytes_.resize(std::max(bytes_.size() * 2, used_ + kNameRoom));
-    return bytes_.data() + used_;
-  }
+  char* NameRoom() { return bytes_.Room(); }
   bool Identifier(const Token& token) {
-    names_.push_back(ScannedName{token.hash, static_cast<uint32_t>(used_),
+    names_.push_back(ScannedName{token.hash, bytes_.Keep(token.name.size()),
                                  static_cast<uint8_t>(token.name.size()), token.escaped,
                                  token.end == line_size_});
-    used_ += token.name.size();
     return true;
   }
   void OtherToken(const Token&) {}
 
  private:
   std::vector<ScannedName>& names_;
-  std::vector<char>& bytes_;
-  size_t used_ = 0;
+  NameBytes bytes_;
   size_t line_size_ = 0;
 };
 

@@ -1,14 +1,40 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "base/identifier_name.h"
 #include "base/upper_table.h"
 #include "driver/source_piece.h"
 #include "tokenizer/token.h"
 
 namespace quillmark {
+
+/// Names kept one after the other in `bytes`, each written first into a room of kNameRoom
+/// bytes at the end, so that the table's word-wide compares may read past any of them.
+class NameBytes {
+ public:
+  explicit NameBytes(std::vector<char>& bytes) : bytes_(bytes) {}
+
+  char* Room() {
+    if (bytes_.size() < used_ + kNameRoom) {
+      bytes_.resize(std::max(bytes_.size() * 2, used_ + kNameRoom));
+    }
+    return bytes_.data() + used_;
+  }
+  /// Keeps the `length` bytes written into Room(); returns where they lie.
+  uint32_t Keep(size_t length) {
+    const auto at = static_cast<uint32_t>(used_);
+    used_ += length;
+    return at;
+  }
+
+ private:
+  std::vector<char>& bytes_;
+  size_t used_ = 0;
+};
 
 /// An identifier as a part's tokenizer gave it.
 struct ScannedName {

@@ -5,6 +5,8 @@
 #include <functional>
 #include <span>
 
+#include "tokenizer/token.h"
+
 #include "driver/piece_part.h"
 #include "driver/piece_reader.h"
 
@@ -26,11 +28,50 @@ PieceScan::PieceScan(SourceStream& source, const UpperTable& upper, TokenRules r
       rules_(rules),
       threads_(threads),
       sizes_(sizes),
-      recorder_(std::make_unique<PieceRecorder>()) {
+      recorder_(std::make_unique<PieceRecorder>()),
+      rescanner_(upper, rules) {
   for (std::unique_ptr<SourcePiece>& piece : pieces_) piece = std::make_unique<SourcePiece>();
 }
 
 PieceScan::~PieceScan() = default;
+
+void PieceScan::EnterNames(const PiecePart& part, uint32_t first_line, SymbolTable& symbols,
+                           size_t shard, std::vector<uint32_t>& names) {
+  const std::vector<GatheredName>& gathered = part.gathered;
+  names.clear();
+  for (size_t d = 0; d < gathered.size(); ++d) {
+    if (shard == kEveryShard || symbols.ShardOf(gathered[d].hash) == shard) {
+      names.push_back(static_cast<uint32_t>(d));
+    }
+  }
+  // The names lie apart in the table: each one's slot and entry are fetched a few ahead.
+  constexpr size_t kSlotsAhead = 16;
+  constexpr size_t kEntriesAhead = 8;
+  std::array<uint32_t, kEntriesAhead> hints{};
+  for (size_t d = 0; d < std::min(kSlotsAhead, names.size()); ++d) {
+    symbols.Prefetch(gathered[names[d]].hash);
+  }
+  const uint32_t* lines = part.gathered_lines.data();
+  for (size_t d = 0; d < names.size(); ++d) {
+    const uint32_t hint = hints[d % kEntriesAhead];
+    if (d + kEntriesAhead < names.size()) {
+      hints[d % kEntriesAhead] = symbols.PrefetchEntry(gathered[names[d + kEntriesAhead]].hash);
+    }
+    if (d + kSlotsAhead < names.size()) symbols.Prefetch(gathered[names[d + kSlotsAhead]].hash);
+    const uint32_t at = names[d];
+    const GatheredName& name = gathered[at];
+    uint32_t lines_begin = at == 0 ? 0 : gathered[at - 1].lines_end;
+    while (lines_begin < name.lines_end && lines[lines_begin] < first_line) ++lines_begin;
+    if (lines_begin == name.lines_end) continue;
+    const std::string_view text(part.bytes.data() + name.at, name.length);
+    const std::span<const uint32_t> its_lines(lines + lines_begin, name.lines_end - lines_begin);
+    if (shard == kEveryShard) {
+      symbols.AddLines(text, name.hash, its_lines, hint);
+    } else {
+      symbols.AddLinesBeside(text, name.hash, its_lines, hint);
+    }
+  }
+}
 
 bool PieceScan::EnterGathered(const SourcePiece& piece, const PiecePart& part, size_t from,
                               Tokenizer& tokenizer, SymbolTable& symbols, int64_t last_line) {
@@ -44,36 +85,44 @@ bool PieceScan::EnterGathered(const SourcePiece& piece, const PiecePart& part, s
       symbols.Free() - part.most_cost <= SymbolTable::kReserve) {
     return false;
   }
-  // The lines before `from` are in already: each name's lines from there on.
-  const auto first_line = static_cast<uint32_t>(piece.Number(part.first_line + from));
-  // Names of a part lie apart in the table: fetch a few ahead.
-  constexpr size_t kSlotsAhead = 16;
-  constexpr size_t kEntriesAhead = 8;
-  std::array<uint32_t, kEntriesAhead> hints{};
-  const std::vector<GatheredName>& gathered = part.gathered;
-  for (size_t d = 0; d < std::min(kSlotsAhead, gathered.size()); ++d) {
-    symbols.Prefetch(gathered[d].hash);
-  }
-  uint32_t lines_begin = 0;
-  for (size_t d = 0; d < gathered.size(); ++d) {
-    const uint32_t hint = hints[d % kEntriesAhead];
-    if (d + kEntriesAhead < gathered.size()) {
-      hints[d % kEntriesAhead] = symbols.PrefetchEntry(gathered[d + kEntriesAhead].hash);
-    }
-    if (d + kSlotsAhead < gathered.size()) symbols.Prefetch(gathered[d + kSlotsAhead].hash);
-    const GatheredName& name = gathered[d];
-    const uint32_t* lines = part.gathered_lines.data();
-    while (lines_begin < name.lines_end && lines[lines_begin] < first_line) ++lines_begin;
-    if (lines_begin < name.lines_end) {
-      symbols.AddLines(std::string_view(part.bytes.data() + name.at, name.length), name.hash,
-                       std::span<const uint32_t>(lines + lines_begin, name.lines_end - lines_begin),
-                       hint);
-    }
-    lines_begin = name.lines_end;
-  }
+  // The lines before `from` are in already.
+  EnterNames(part, static_cast<uint32_t>(piece.Number(part.first_line + from)), symbols,
+             kEveryShard, shard_names_[0]);
   tokenizer.SetCarry(part.lines.back().left);
   return true;
 }
+
+namespace {
+
+/// The tokenizer's sink where a part is scanned again before its names are entered shard by
+/// shard: every identifier is kept, with its line.
+class SingleSink {
+ public:
+  static constexpr bool kEveryToken = false;
+
+  SingleSink(std::vector<SingleName>& names, std::vector<char>& bytes)
+      : names_(names), bytes_(bytes) {}
+
+  void SetLine(uint32_t line) { line_ = line; }
+  char* NameRoom() { return bytes_.Room(); }
+  bool Identifier(const Token& token) {
+    Keep(token.name.size(), token.hash, token.escaped);
+    return true;
+  }
+  void OtherToken(const Token&) {}
+  /// Keeps a name of `length` bytes written into NameRoom().
+  void Keep(size_t length, uint32_t hash, bool escaped) {
+    names_.push_back(
+        SingleName{hash, line_, bytes_.Keep(length), static_cast<uint8_t>(length), escaped});
+  }
+
+ private:
+  std::vector<SingleName>& names_;
+  NameBytes bytes_;
+  uint32_t line_ = 0;
+};
+
+}  // namespace
 
 bool PieceScan::EntersBeside(const SourcePiece& piece, const Tokenizer& tokenizer,
                              SymbolTable& symbols, int64_t last_line) {
@@ -84,46 +133,67 @@ bool PieceScan::EntersBeside(const SourcePiece& piece, const Tokenizer& tokenize
   for (const PieceMark& mark : piece.marks) {
     if (mark.kind == PieceMark::Kind::kFailure || mark.kind == PieceMark::Kind::kEnd) return false;
   }
-  // Below the budget's reserve after all the piece's names, the budget is low nowhere in it.
+  // Each part's lines as Take enters them: one name at a time up to the line from which its
+  // names are entered at once (the first that its tokenizer met in the true state, past its
+  // names written "&NAME"); a line met in another state is scanned again here. Below the
+  // budget's reserve after the most all of it can cost, the budget is low nowhere in it.
   symbols.Flush();
+  singles_.clear();
+  beside_parts_.clear();
+  SingleSink sink(singles_, single_bytes_);
   int64_t most_cost = 0;
   TokenizerCarry carry = tokenizer.Carry();
   for (const PiecePart& part : PartsOf(piece)) {
-    if (carry != TokenizerCarry{} || part.escaped_end != 0 || part.ends_input) return false;
-    most_cost += part.most_cost;
-    carry = part.lines.back().left;
+    if (part.ends_input) return false;
+    const size_t singles_begin = singles_.size();
+    size_t from = 0;
+    for (; from < part.lines.size(); ++from) {
+      const TokenizerCarry assumed = from == 0 ? TokenizerCarry{} : part.lines[from - 1].left;
+      if (carry == assumed && from >= part.escaped_end) break;
+      sink.SetLine(static_cast<uint32_t>(piece.Number(part.first_line + from)));
+      if (carry != assumed) {
+        rescanner_.SetCarry(carry);
+        if (!rescanner_.ScanLine(piece.Text(part.first_line + from), sink)) return false;
+        carry = rescanner_.Carry();
+        continue;
+      }
+      for (size_t n = from == 0 ? 0 : part.lines[from - 1].names_end;
+           n < part.lines[from].names_end; ++n) {
+        const ScannedName& name = part.names[n];
+        std::memcpy(sink.NameRoom(), part.bytes.data() + name.at, name.length);
+        sink.Keep(name.length, name.hash, name.escaped);
+      }
+      carry = part.lines[from].left;
+    }
+    for (size_t n = singles_begin; n < singles_.size(); ++n) {
+      most_cost += SymbolTable::MaxEntryCost(singles_[n].length);
+    }
+    if (from < part.lines.size()) {
+      most_cost += part.most_cost;
+      carry = part.lines.back().left;
+    }
+    beside_parts_.push_back(BesidePart{from, singles_begin, singles_.size()});
   }
+  // Room past the last name, for the table's word-wide compares.
+  sink.NameRoom();
+  beside_carry_ = carry;
   return symbols.Free() - most_cost > SymbolTable::kReserve;
 }
 
 void PieceScan::EnterShard(const SourcePiece& piece, size_t shard, SymbolTable& symbols) {
-  std::vector<uint32_t>& names = shard_names_[shard];
-  for (const PiecePart& part : PartsOf(piece)) {
-    const std::vector<GatheredName>& gathered = part.gathered;
-    names.clear();
-    for (size_t d = 0; d < gathered.size(); ++d) {
-      if (symbols.ShardOf(gathered[d].hash) == shard) names.push_back(static_cast<uint32_t>(d));
+  const std::span<const PiecePart> parts = PartsOf(piece);
+  for (size_t p = 0; p < parts.size(); ++p) {
+    const PiecePart& part = parts[p];
+    const BesidePart& plan = beside_parts_[p];
+    for (size_t n = plan.singles_begin; n < plan.singles_end; ++n) {
+      const SingleName& single = singles_[n];
+      if (symbols.ShardOf(single.hash) != shard) continue;
+      symbols.AddBeside(std::string_view(single_bytes_.data() + single.at, single.length),
+                        single.hash, single.line, single.escaped);
     }
-    // As in EnterGathered: the names lie apart in the table, so a few are fetched ahead.
-    constexpr size_t kSlotsAhead = 16;
-    constexpr size_t kEntriesAhead = 8;
-    std::array<uint32_t, kEntriesAhead> hints{};
-    for (size_t d = 0; d < std::min(kSlotsAhead, names.size()); ++d) {
-      symbols.Prefetch(gathered[names[d]].hash);
-    }
-    for (size_t d = 0; d < names.size(); ++d) {
-      const uint32_t hint = hints[d % kEntriesAhead];
-      if (d + kEntriesAhead < names.size()) {
-        hints[d % kEntriesAhead] = symbols.PrefetchEntry(gathered[names[d + kEntriesAhead]].hash);
-      }
-      if (d + kSlotsAhead < names.size()) symbols.Prefetch(gathered[names[d + kSlotsAhead]].hash);
-      const uint32_t at = names[d];
-      const GatheredName& name = gathered[at];
-      const uint32_t lines_begin = at == 0 ? 0 : gathered[at - 1].lines_end;
-      symbols.AddLinesBeside(std::string_view(part.bytes.data() + name.at, name.length), name.hash,
-                             std::span<const uint32_t>(part.gathered_lines.data() + lines_begin,
-                                                       name.lines_end - lines_begin),
-                             hint);
+    if (plan.from < part.lines.size()) {
+      EnterNames(part, static_cast<uint32_t>(piece.Number(part.first_line + plan.from)), symbols,
+                 shard, shard_names_[shard]);
     }
   }
 }
@@ -300,7 +370,7 @@ bool PieceScan::Scan(SourceListener& listeners, Tokenizer& tokenizer, SymbolTabl
     }
     if (beside) {
       // All of the piece is taken up, as Take takes it up when nothing in it stops the scan.
-      tokenizer.SetCarry(PartsOf(*to_take).back().lines.back().left);
+      tokenizer.SetCarry(beside_carry_);
       to_take->marks_told = to_take->marks.size();
       to_take->lines_told = to_take->LineCount();
     }
@@ -314,6 +384,11 @@ bool PieceScan::Scan(SourceListener& listeners, Tokenizer& tokenizer, SymbolTabl
   symbols.Flush();
   // What was read is done with: its memory goes back before the report needs its own.
   for (std::unique_ptr<SourcePiece>& kept : pieces_) kept.reset();
+  part_sets_ = {};
+  shard_names_ = {};
+  beside_parts_ = {};
+  singles_ = {};
+  single_bytes_ = {};
   return numbered_;
 }
 

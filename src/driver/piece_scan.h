@@ -22,6 +22,16 @@
 
 namespace quillmark {
 
+/// An identifier of a line that is entered on its own where a piece is entered shard by
+/// shard: one scanned again, or one of the lines up to a name written "&NAME".
+struct SingleName {
+  uint32_t hash;
+  uint32_t line;
+  uint32_t at;  // in the names' bytes
+  uint8_t length;
+  bool escaped;
+};
+
 /// The threads from which PieceScan pays: with two, the stages that one would take on its own
 /// wait for each other more than the pieces save.
 inline constexpr int kPieceScanThreads = 3;
@@ -80,15 +90,22 @@ class PieceScan final : public LineCounter {
   /// listeners are to be told.
   bool Take(SourcePiece& piece, Tokenizer& tokenizer, CrossReferenceSink& sink,
             SymbolTable& symbols, int64_t last_line);
-  /// True when the piece can be taken up by entering its parts' gathered names shard by
-  /// shard side by side (EnterShard), which gives what Take gives: the table has shards,
-  /// every part begins between tokens and holds no name written "&NAME" and no end of the
-  /// input, nothing in the piece stops the scan and the budget holds the most that all its
-  /// names can cost. Enters what waits in the table.
+  /// True when the piece can be taken up by entering its names shard by shard side by side
+  /// (EnterShard), which gives what Take gives: the table has shards, nothing in the piece
+  /// stops the scan (no part ends the input) and the budget holds the most that all its
+  /// names can cost. Notes how each part is entered (beside_parts_), scanning again the
+  /// lines that Take would scan again. Enters what waits in the table.
   bool EntersBeside(const SourcePiece& piece, const Tokenizer& tokenizer, SymbolTable& symbols,
                     int64_t last_line);
-  /// Enters the gathered names of the piece's parts that belong to `shard`, part by part.
+  /// Enters the names of the piece that belong to `shard`, part by part, as EntersBeside
+  /// found them.
   void EnterShard(const SourcePiece& piece, size_t shard, SymbolTable& symbols);
+  /// For every shard at once.
+  static constexpr size_t kEveryShard = SIZE_MAX;
+  /// Enters the part's gathered names (those of `shard`, or all) with their lines from
+  /// `first_line` on; `names` is room for the choice.
+  void EnterNames(const PiecePart& part, uint32_t first_line, SymbolTable& symbols, size_t shard,
+                  std::vector<uint32_t>& names);
   /// Tells the listeners of the piece's steps, as far as Take found the scan to go; throws
   /// the reading's failure where it came.
   void Tell(const SourcePiece& piece);
@@ -119,9 +136,21 @@ class PieceScan final : public LineCounter {
   std::array<std::vector<PiecePart>, 2> part_sets_;  // of the pieces tokenized and taken up
   // For each shard entered side by side: the gathered names of the part it enters.
   std::array<std::vector<uint32_t>, SymbolTable::kMaxShards> shard_names_;
-  size_t part_ = 0;            // the part of the piece being taken up that holds its next line
-  bool part_entered_ = false;  // the line entered last began a part entered at once
-  bool part_resumed_ = false;  // the part's rest was tried at once from a later line
+  // How each part of the piece entered shard by shard is entered: the names on its own, in
+  // singles_ from singles_begin, then the gathered names from line `from` on.
+  struct BesidePart {
+    size_t from;
+    size_t singles_begin;
+    size_t singles_end;
+  };
+  std::vector<BesidePart> beside_parts_;
+  std::vector<SingleName> singles_;
+  std::vector<char> single_bytes_;
+  Tokenizer rescanner_;          // scans again where EntersBeside must
+  TokenizerCarry beside_carry_;  // what the piece entered shard by shard leaves
+  size_t part_ = 0;              // the part of the piece being taken up that holds its next line
+  bool part_entered_ = false;    // the line entered last began a part entered at once
+  bool part_resumed_ = false;    // the part's rest was tried at once from a later line
   int64_t lines_told_ = 0;
   const SourceFile* lines_told_from_ = nullptr;  // the file of the line told last
   bool numbered_ = true;

@@ -65,15 +65,27 @@ void SymbolTable::AddEscaped(std::string_view name, uint32_t hash, uint32_t line
     room_ = nullptr;
   }
   Flush();
+  EnterEscaped(kept, hash, line, declared);
+}
+
+void SymbolTable::EnterEscaped(std::string_view name, uint32_t hash, uint32_t line, bool declared) {
   size_t slot = 0;
-  uint32_t id = Find(kept, hash, slot);
+  uint32_t id = Find(name, hash, slot);
   if (id != 0 && (NodeAt(id).flags & kReservedFlag) != 0) {
     Node& node = NodeAt(id);
     if ((node.flags & kListedFlag) == 0) ListReserved(id);
     Record(node, line, declared);
     return;
   }
-  EnterHashed(kept, hash, false, line, 0, declared);
+  EnterHashed(name, hash, false, line, 0, declared);
+}
+
+void SymbolTable::AddBeside(std::string_view name, uint32_t hash, uint32_t line, bool escaped) {
+  if (escaped) {
+    EnterEscaped(name, hash, line, false);
+  } else {
+    EnterHashed(name, hash, false, line);
+  }
 }
 
 void SymbolTable::ListReserved(uint32_t id) {

@@ -69,6 +69,9 @@ class SymbolTable {
   /// other shards' names may be called meanwhile.
   void AddLinesBeside(std::string_view name, uint32_t hash, std::span<const uint32_t> lines,
                       uint32_t hint = 0);
+  /// Add, or AddEscaped when `escaped`, of one occurrence, as AddLinesBeside is called. The
+  /// name is followed by at least 8 readable bytes.
+  void AddBeside(std::string_view name, uint32_t hash, uint32_t line, bool escaped);
   /// The most that entering one occurrence of a name of `length` can add to BytesUsed.
   static constexpr int64_t MaxEntryCost(size_t length) {
     return 128 + static_cast<int64_t>(length);
@@ -253,6 +256,8 @@ class SymbolTable {
                                       uint32_t line, bool declared, size_t slot);
   /// Makes a reserved word's entry an identifier's too, for its first "&NAME".
   void ListReserved(uint32_t id);
+  /// Enters an occurrence of a name written "&NAME", the name in a room.
+  void EnterEscaped(std::string_view name, uint32_t hash, uint32_t line, bool declared);
   void EnterPending(Pending& entry);
   /// The room of the next identifier when Add was given a name that lies elsewhere.
   char* CopyToRoom(std::string_view name);
