@@ -77,6 +77,17 @@ struct PiecePart {
   size_t escaped_end = 0;
   bool ends_input = false;  // a line of the part ends the input with a code 26
 
+  /// Where the names of line `k` (counted from the part's first) begin among the part's.
+  size_t NamesBegin(size_t k) const { return k == 0 ? 0 : lines[k - 1].names_end; }
+  /// The state the part's tokenizer met line `k` (counted from its first) in: it began its
+  /// first line between tokens.
+  TokenizerCarry Assumed(size_t k) const { return k == 0 ? TokenizerCarry{} : lines[k - 1].left; }
+  /// Whether the part's names on lines `k` on can be entered at once when the true state at
+  /// line `k` is `carry`: the part's tokenizer met it in that state, and no name written
+  /// "&NAME", which is entered on its own, lies there.
+  bool EntersAtOnceFrom(size_t k, TokenizerCarry carry) const {
+    return k >= escaped_end && carry == Assumed(k);
+  }
   /// Gathers the names; `first_number` is the number of the piece's first line.
   void Gather(int64_t first_number);
 };

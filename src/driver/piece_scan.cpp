@@ -5,10 +5,9 @@
 #include <functional>
 #include <span>
 
-#include "tokenizer/token.h"
-
 #include "driver/piece_part.h"
 #include "driver/piece_reader.h"
+#include "tokenizer/token.h"
 
 namespace quillmark {
 namespace {
@@ -38,34 +37,36 @@ PieceScan::~PieceScan() = default;
 void PieceScan::EnterNames(const PiecePart& part, uint32_t first_line, SymbolTable& symbols,
                            size_t shard, std::vector<uint32_t>& names) {
   const std::vector<GatheredName>& gathered = part.gathered;
+  // The names chosen, in order: all, or those of the shard, listed first.
+  const bool every = shard == kEveryShard;
   names.clear();
-  for (size_t d = 0; d < gathered.size(); ++d) {
-    if (shard == kEveryShard || symbols.ShardOf(gathered[d].hash) == shard) {
-      names.push_back(static_cast<uint32_t>(d));
-    }
+  for (size_t d = 0; !every && d < gathered.size(); ++d) {
+    if (symbols.ShardOf(gathered[d].hash) == shard) names.push_back(static_cast<uint32_t>(d));
   }
+  const size_t count = every ? gathered.size() : names.size();
+  auto chosen = [&](size_t d) { return every ? d : names[d]; };
   // The names lie apart in the table: each one's slot and entry are fetched a few ahead.
   constexpr size_t kSlotsAhead = 16;
   constexpr size_t kEntriesAhead = 8;
   std::array<uint32_t, kEntriesAhead> hints{};
-  for (size_t d = 0; d < std::min(kSlotsAhead, names.size()); ++d) {
-    symbols.Prefetch(gathered[names[d]].hash);
+  for (size_t d = 0; d < std::min(kSlotsAhead, count); ++d) {
+    symbols.Prefetch(gathered[chosen(d)].hash);
   }
   const uint32_t* lines = part.gathered_lines.data();
-  for (size_t d = 0; d < names.size(); ++d) {
+  for (size_t d = 0; d < count; ++d) {
     const uint32_t hint = hints[d % kEntriesAhead];
-    if (d + kEntriesAhead < names.size()) {
-      hints[d % kEntriesAhead] = symbols.PrefetchEntry(gathered[names[d + kEntriesAhead]].hash);
+    if (d + kEntriesAhead < count) {
+      hints[d % kEntriesAhead] = symbols.PrefetchEntry(gathered[chosen(d + kEntriesAhead)].hash);
     }
-    if (d + kSlotsAhead < names.size()) symbols.Prefetch(gathered[names[d + kSlotsAhead]].hash);
-    const uint32_t at = names[d];
+    if (d + kSlotsAhead < count) symbols.Prefetch(gathered[chosen(d + kSlotsAhead)].hash);
+    const size_t at = chosen(d);
     const GatheredName& name = gathered[at];
     uint32_t lines_begin = at == 0 ? 0 : gathered[at - 1].lines_end;
     while (lines_begin < name.lines_end && lines[lines_begin] < first_line) ++lines_begin;
     if (lines_begin == name.lines_end) continue;
     const std::string_view text(part.bytes.data() + name.at, name.length);
     const std::span<const uint32_t> its_lines(lines + lines_begin, name.lines_end - lines_begin);
-    if (shard == kEveryShard) {
+    if (every) {
       symbols.AddLines(text, name.hash, its_lines, hint);
     } else {
       symbols.AddLinesBeside(text, name.hash, its_lines, hint);
@@ -75,12 +76,9 @@ void PieceScan::EnterNames(const PiecePart& part, uint32_t first_line, SymbolTab
 
 bool PieceScan::EnterGathered(const SourcePiece& piece, const PiecePart& part, size_t from,
                               Tokenizer& tokenizer, SymbolTable& symbols, int64_t last_line) {
-  // Only where the scan cannot stop inside the part: the budget must hold its most, and the
-  // part's tokenizer must have met line `from` in the state that the line before truly left.
-  // A name written "&NAME" is entered on its own, so none may lie on the lines entered here.
+  // Only where the scan cannot stop inside the part: the budget must hold its most.
   symbols.Flush();
-  const TokenizerCarry assumed = from == 0 ? TokenizerCarry{} : part.lines[from - 1].left;
-  if (from < part.escaped_end || part.ends_input || tokenizer.Carry() != assumed ||
+  if (!part.EntersAtOnceFrom(from, tokenizer.Carry()) || part.ends_input ||
       piece.Number(part.end_line - 1) > last_line ||
       symbols.Free() - part.most_cost <= SymbolTable::kReserve) {
     return false;
@@ -147,18 +145,15 @@ bool PieceScan::EntersBeside(const SourcePiece& piece, const Tokenizer& tokenize
     if (part.ends_input) return false;
     const size_t singles_begin = singles_.size();
     size_t from = 0;
-    for (; from < part.lines.size(); ++from) {
-      const TokenizerCarry assumed = from == 0 ? TokenizerCarry{} : part.lines[from - 1].left;
-      if (carry == assumed && from >= part.escaped_end) break;
+    for (; from < part.lines.size() && !part.EntersAtOnceFrom(from, carry); ++from) {
       sink.SetLine(static_cast<uint32_t>(piece.Number(part.first_line + from)));
-      if (carry != assumed) {
+      if (carry != part.Assumed(from)) {
         rescanner_.SetCarry(carry);
         if (!rescanner_.ScanLine(piece.Text(part.first_line + from), sink)) return false;
         carry = rescanner_.Carry();
         continue;
       }
-      for (size_t n = from == 0 ? 0 : part.lines[from - 1].names_end;
-           n < part.lines[from].names_end; ++n) {
+      for (size_t n = part.NamesBegin(from); n < part.lines[from].names_end; ++n) {
         const ScannedName& name = part.names[n];
         std::memcpy(sink.NameRoom(), part.bytes.data() + name.at, name.length);
         sink.Keep(name.length, name.hash, name.escaped);
@@ -203,13 +198,11 @@ bool PieceScan::EnterLine(const SourcePiece& piece, size_t index, Tokenizer& tok
   while ((*piece.parts)[part_].end_line <= index) ++part_;
   const PiecePart& part = (*piece.parts)[part_];
   const size_t k = index - part.first_line;
-  // The part's tokenizer began its first line between tokens.
-  const TokenizerCarry assumed = k == 0 ? TokenizerCarry{} : part.lines[k - 1].left;
   // The rest of a part is entered at once from its first line, or else once from the first
   // line that the part's tokenizer met in the true state, past its names written "&NAME":
   // a part that begins inside a comment is scanned again only until the comment ends.
   if (k == 0) part_resumed_ = false;
-  if (k == 0 || (!part_resumed_ && k >= part.escaped_end && tokenizer.Carry() == assumed)) {
+  if (k == 0 || (!part_resumed_ && part.EntersAtOnceFrom(k, tokenizer.Carry()))) {
     part_resumed_ = k > 0;
     part_entered_ = EnterGathered(piece, part, k, tokenizer, symbols, last_line);
     if (part_entered_) return true;
@@ -217,10 +210,10 @@ bool PieceScan::EnterLine(const SourcePiece& piece, size_t index, Tokenizer& tok
     part_entered_ = false;
   }
   const ScannedLine& scanned = part.lines[k];
-  if (tokenizer.Carry() != assumed) {
+  if (tokenizer.Carry() != part.Assumed(k)) {
     return tokenizer.ScanLine(piece.Text(index), sink);
   }
-  for (size_t n = k == 0 ? 0 : part.lines[k - 1].names_end; n < scanned.names_end; ++n) {
+  for (size_t n = part.NamesBegin(k); n < scanned.names_end; ++n) {
     const ScannedName& name = part.names[n];
     char* room = sink.NameRoom();
     std::memcpy(room, part.bytes.data() + name.at, name.length);

@@ -21,6 +21,14 @@ void ReadPiece(SourceStream& source, PieceRecorder& recorder, SourcePiece& piece
   recorder.piece = &piece;
   SourceLine line;
   size_t steps = 0;
+  // The lines from `first` on are the file's: marked where the file changes.
+  auto lines_from = [&](const SourceFile* file, size_t first) {
+    if (file == recorder.lines_from) return;
+    recorder.lines_from = file;
+    piece.marks.push_back(PieceMark{.kind = PieceMark::Kind::kLinesFrom,
+                                    .before_line = static_cast<uint32_t>(first),
+                                    .file = file});
+  };
   try {
     do {
       // Most lines at once: only a line that may be a directive, or the end of a block or a
@@ -30,21 +38,13 @@ void ReadPiece(SourceStream& source, PieceRecorder& recorder, SourcePiece& piece
               source.ReadLines(piece.bytes, piece.starts, goal, kPieceSteps - steps);
           read > 0) {
         steps += read;
-        if (source.LinesFile() != recorder.lines_from) {
-          recorder.lines_from = source.LinesFile();
-          piece.marks.push_back(PieceMark{.kind = PieceMark::Kind::kLinesFrom,
-                                          .before_line = static_cast<uint32_t>(first),
-                                          .file = recorder.lines_from});
-        }
+        lines_from(source.LinesFile(), first);
         continue;
       }
       const SourceStep step = source.Step(line);
       ++steps;
       if (step == SourceStep::kLine) {
-        if (line.file != recorder.lines_from) {
-          recorder.lines_from = line.file;
-          piece.Add(PieceMark{.kind = PieceMark::Kind::kLinesFrom, .file = line.file});
-        }
+        lines_from(line.file, piece.LineCount());
         piece.bytes.append(line.text);
         piece.starts.push_back(piece.bytes.size());
       } else if (step == SourceStep::kFileSwitch) {
