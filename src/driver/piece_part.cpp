@@ -5,34 +5,90 @@
 #include <utility>
 
 #include "tokenizer/tokenizer.h"
+#include "xref/declaration_sink.h"
 #include "xref/symbol_table.h"
 
 namespace quillmark {
 namespace {
 
-/// The tokenizer's sink of a part: every identifier is kept.
+/// The tokenizer's sink of a part: every identifier is kept, and with kMarks every token
+/// as the search for declarations takes it and as the listing marks it.
+template <bool kMarks>
 class PartSink {
  public:
-  static constexpr bool kEveryToken = false;
+  static constexpr bool kEveryToken = kMarks;
 
-  PartSink(std::vector<ScannedName>& names, std::vector<char>& bytes)
-      : names_(names), bytes_(bytes) {}
+  PartSink(PiecePart& part, const KeywordTable* keywords, size_t bytes_used = 0)
+      : names_(part.names), bytes_(part.bytes, bytes_used), part_(part), keywords_(keywords) {}
 
-  void StartLine(size_t size) { line_size_ = size; }
+  void StartLine(std::string_view text) {
+    line_ = text;
+    line_names_at_ = static_cast<uint32_t>(bytes_.Used());
+  }
+  void EndLine(const Tokenizer& tokenizer, bool whole) {
+    part_.lines.push_back(ScannedLine{
+        static_cast<uint32_t>(names_.size()), static_cast<uint32_t>(part_.tokens.size()),
+        static_cast<uint32_t>(part_.marks.size()), tokenizer.Carry(), !whole});
+  }
   char* NameRoom() { return bytes_.Room(); }
   bool Identifier(const Token& token) {
-    names_.push_back(ScannedName{token.hash, bytes_.Keep(token.name.size()),
-                                 static_cast<uint8_t>(token.name.size()), token.escaped,
-                                 token.end == line_size_});
+    const uint32_t at = bytes_.Keep(token.name.size());
+    names_.push_back(ScannedName{token.hash, at, static_cast<uint8_t>(token.name.size()),
+                                 token.escaped, token.end == line_.size()});
+    if constexpr (kMarks) {
+      // "&begin" is a name even where BEGIN is reserved.
+      const Keyword keyword =
+          token.escaped ? Keyword::kNone : keywords_->Find(token.name, token.hash);
+      part_.tokens.push_back(ScannedToken{TokenKind::kIdentifier, keyword, 0});
+      const bool name = keyword == Keyword::kNone;
+      part_.marks.push_back(
+          TextMark{static_cast<uint32_t>(token.begin), static_cast<uint32_t>(token.end),
+                   name ? MarkStyle::kName : MarkStyle::kReserved, at - line_names_at_,
+                   name ? static_cast<uint32_t>(token.name.size()) : 0});
+    }
     return true;
   }
-  void OtherToken(const Token&) {}
+  void OtherToken(const Token& token) {
+    if constexpr (kMarks) {
+      if (token.kind != TokenKind::kComment) {
+        part_.tokens.push_back(ScannedToken{token.kind, Keyword::kNone, line_[token.begin]});
+      }
+      MarkStyle style;
+      if (OtherTokenStyle(token.kind, style)) {
+        part_.marks.push_back(
+            TextMark{static_cast<uint32_t>(token.begin), static_cast<uint32_t>(token.end), style});
+      }
+    }
+  }
 
  private:
   std::vector<ScannedName>& names_;
   NameBytes bytes_;
-  size_t line_size_ = 0;
+  PiecePart& part_;
+  const KeywordTable* keywords_;
+  std::string_view line_;
+  uint32_t line_names_at_ = 0;
 };
+
+template <bool kMarks>
+void TokenizeLines(const SourcePiece& piece, PiecePart& part, const UpperTable& upper,
+                   TokenRules rules, const KeywordTable* keywords) {
+  Tokenizer tokenizer(upper, rules);
+  PartSink<kMarks> sink(part, keywords);
+  for (size_t k = part.first_line; k < part.end_line; ++k) {
+    const std::string_view text = piece.Text(k);
+    sink.StartLine(text);
+    const bool whole = tokenizer.ScanLine(text, sink);
+    sink.EndLine(tokenizer, whole);
+  }
+}
+
+void ClearLines(PiecePart& part) {
+  part.names.clear();
+  part.lines.clear();
+  part.tokens.clear();
+  part.marks.clear();
+}
 
 }  // namespace
 
@@ -97,21 +153,25 @@ void PiecePart::Gather(int64_t first_number) {
 }
 
 void TokenizePart(const SourcePiece& piece, size_t index, PiecePart& part, const UpperTable& upper,
-                  TokenRules rules) {
+                  TokenRules rules, const KeywordTable* keywords) {
   part.first_line = index == 0 ? 0 : piece.part_ends[index - 1];
   part.end_line = piece.part_ends[index];
-  part.names.clear();
-  part.lines.clear();
-  Tokenizer tokenizer(upper, rules);
-  PartSink sink(part.names, part.bytes);
-  for (size_t k = part.first_line; k < part.end_line; ++k) {
-    const std::string_view text = piece.Text(k);
-    sink.StartLine(text.size());
-    const bool whole = tokenizer.ScanLine(text, sink);
-    part.lines.push_back(
-        ScannedLine{static_cast<uint32_t>(part.names.size()), tokenizer.Carry(), !whole});
+  ClearLines(part);
+  if (keywords != nullptr) {
+    TokenizeLines<true>(piece, part, upper, rules, keywords);
+  } else {
+    TokenizeLines<false>(piece, part, upper, rules, nullptr);
   }
   part.Gather(piece.first_number);
+}
+
+void AddMarkedLine(std::string_view text, Tokenizer& tokenizer, const KeywordTable& keywords,
+                   PiecePart& part) {
+  const size_t used = part.names.empty() ? 0 : part.names.back().at + part.names.back().length;
+  PartSink<true> sink(part, &keywords, used);
+  sink.StartLine(text);
+  const bool whole = tokenizer.ScanLine(text, sink);
+  sink.EndLine(tokenizer, whole);
 }
 
 }  // namespace quillmark

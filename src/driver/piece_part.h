@@ -7,8 +7,11 @@
 
 #include "base/identifier_name.h"
 #include "base/upper_table.h"
+#include "declarations/keywords.h"
 #include "driver/source_piece.h"
+#include "listing/listing_form.h"
 #include "tokenizer/token.h"
+#include "tokenizer/tokenizer.h"
 
 namespace quillmark {
 
@@ -16,7 +19,8 @@ namespace quillmark {
 /// bytes at the end, so that the table's word-wide compares may read past any of them.
 class NameBytes {
  public:
-  explicit NameBytes(std::vector<char>& bytes) : bytes_(bytes) {}
+  /// Keeps names after the first `used` bytes.
+  explicit NameBytes(std::vector<char>& bytes, size_t used = 0) : bytes_(bytes), used_(used) {}
 
   char* Room() {
     if (bytes_.size() < used_ + kNameRoom) {
@@ -24,6 +28,7 @@ class NameBytes {
     }
     return bytes_.data() + used_;
   }
+  size_t Used() const { return used_; }
   /// Keeps the `length` bytes written into Room(); returns where they lie.
   uint32_t Keep(size_t length) {
     const auto at = static_cast<uint32_t>(used_);
@@ -53,9 +58,19 @@ struct GatheredName {
   uint32_t lines_end;
 };
 
+/// A token as the search for declarations takes it (comments it skips), kept by a part's
+/// tokenizer for a listing that marks every token.
+struct ScannedToken {
+  TokenKind kind;
+  Keyword keyword;  // an identifier's meaning
+  char symbol;      // a symbol's byte
+};
+
 /// A line of a part as its tokenizer scanned it.
 struct ScannedLine {
   uint32_t names_end;   // its names end here among the part's
+  uint32_t tokens_end;  // for a listing that marks every token: its tokens end here
+  uint32_t marks_end;   // and its marks; a name's link counts from the line's first name
   TokenizerCarry left;  // what the line left for the next
   bool ends_input;      // a code 26 between tokens
 };
@@ -67,6 +82,10 @@ struct PiecePart {
   std::vector<ScannedName> names;
   std::vector<char> bytes;
   std::vector<ScannedLine> lines;
+  // For a listing that marks every token: the tokens and the marks of the lines, identifiers
+  // marked as names or reserved words and linked to their names.
+  std::vector<ScannedToken> tokens;
+  std::vector<TextMark> marks;
   // The part's names gathered: each distinct one once, in the order first met, with the
   // lines it stands on, so that the table looks each up once for the part.
   std::vector<GatheredName> gathered;
@@ -79,6 +98,9 @@ struct PiecePart {
 
   /// Where the names of line `k` (counted from the part's first) begin among the part's.
   size_t NamesBegin(size_t k) const { return k == 0 ? 0 : lines[k - 1].names_end; }
+  /// Where the tokens and the marks of line `k` begin among the part's.
+  size_t TokensBegin(size_t k) const { return k == 0 ? 0 : lines[k - 1].tokens_end; }
+  size_t MarksBegin(size_t k) const { return k == 0 ? 0 : lines[k - 1].marks_end; }
   /// The state the part's tokenizer met line `k` (counted from its first) in: it began its
   /// first line between tokens.
   TokenizerCarry Assumed(size_t k) const { return k == 0 ? TokenizerCarry{} : lines[k - 1].left; }
@@ -92,8 +114,14 @@ struct PiecePart {
   void Gather(int64_t first_number);
 };
 
-/// Tokenizes part `index` of the piece, from the state between tokens, and gathers its names.
+/// Tokenizes part `index` of the piece, from the state between tokens, and gathers its names;
+/// with `keywords` it keeps every token and its mark too, for a listing that marks them.
 void TokenizePart(const SourcePiece& piece, size_t index, PiecePart& part, const UpperTable& upper,
-                  TokenRules rules);
+                  TokenRules rules, const KeywordTable* keywords = nullptr);
+
+/// Scans one line as TokenizePart does with `keywords`, from the state that `tokenizer` is
+/// in, and adds it to the lines of `part`.
+void AddMarkedLine(std::string_view text, Tokenizer& tokenizer, const KeywordTable& keywords,
+                   PiecePart& part);
 
 }  // namespace quillmark

@@ -28,7 +28,8 @@ PieceScan::PieceScan(SourceStream& source, const UpperTable& upper, TokenRules r
       threads_(threads),
       sizes_(sizes),
       recorder_(std::make_unique<PieceRecorder>()),
-      rescanner_(upper, rules) {
+      rescanner_(upper, rules),
+      marks_tokenizer_(upper, rules) {
   for (std::unique_ptr<SourcePiece>& piece : pieces_) piece = std::make_unique<SourcePiece>();
 }
 
@@ -231,9 +232,15 @@ bool PieceScan::Take(SourcePiece& piece, Tokenizer& tokenizer, CrossReferenceSin
   part_ = 0;
   size_t mark = 0;
   // Stops the scan after the step at hand: the listeners are told of it and of all before.
-  auto stop_after = [&piece](size_t marks_told, size_t lines_told) {
+  // The lines before `lines_entered` are in whole, and `names_entered` identifiers of the
+  // next; `scanned` says whether the last line told was scanned.
+  auto stop_after = [&piece](size_t marks_told, size_t lines_told, size_t lines_entered,
+                             uint32_t names_entered, bool scanned) {
     piece.marks_told = marks_told;
     piece.lines_told = lines_told;
+    piece.lines_entered = lines_entered;
+    piece.names_entered = names_entered;
+    piece.lines_scanned = scanned || lines_told == 0 ? lines_told : lines_told - 1;
     return false;
   };
   for (size_t index = 0;; ++index) {
@@ -242,20 +249,20 @@ bool PieceScan::Take(SourcePiece& piece, Tokenizer& tokenizer, CrossReferenceSin
       const PieceMark::Kind kind = piece.marks[mark].kind;
       if (kind == PieceMark::Kind::kFailure || kind == PieceMark::Kind::kEnd ||
           (kind == PieceMark::Kind::kFileSwitch && symbols.Overflowed())) {
-        return stop_after(mark + 1, index);
+        return stop_after(mark + 1, index, index, 0, true);
       }
     }
     if (index == piece.LineCount()) break;
     // The step that read the line.
     const int64_t number = piece.Number(index);
-    if (symbols.Overflowed()) return stop_after(mark, index + 1);
+    if (symbols.Overflowed()) return stop_after(mark, index + 1, index, 0, number <= last_line);
     if (number > last_line) {
       numbered_ = false;
-      return stop_after(mark, index + 1);
+      return stop_after(mark, index + 1, index, 0, false);
     }
     sink.SetLine(number);
     if (!EnterLine(piece, index, tokenizer, sink, symbols, last_line)) {
-      return stop_after(mark, index + 1);
+      return stop_after(mark, index + 1, index, sink.LineIdentifiers(), true);
     }
     if (part_entered_) {
       // The part's names are in, and nothing inside it can stop the scan: on to its end.
@@ -265,11 +272,112 @@ bool PieceScan::Take(SourcePiece& piece, Tokenizer& tokenizer, CrossReferenceSin
   }
   piece.marks_told = piece.marks.size();
   piece.lines_told = piece.LineCount();
+  piece.lines_entered = piece.LineCount();
+  piece.lines_scanned = piece.LineCount();
   return true;
 }
 
-void PieceScan::Tell(const SourcePiece& piece) {
+void PieceScan::FindDeclarations(const SourcePiece& piece, size_t slot) {
+  // The search goes through every line in order, here alone; a line whose part began from
+  // another state than the line before left is scanned again, and kept apart.
+  PiecePart& again = scanned_again_[slot];
+  std::vector<size_t>& again_lines = lines_scanned_again_[slot];
+  again.lines.clear();
+  again.names.clear();
+  again.tokens.clear();
+  again.marks.clear();
+  again_lines.clear();
+  for (PiecePart& part : std::span<PiecePart>(piece.parts->data(), piece.part_ends.size())) {
+    for (size_t k = 0; k < part.lines.size(); ++k) {
+      if (marked_carry_ == part.Assumed(k)) {
+        marked_carry_ = part.lines[k].left;
+        MarkDeclarations(part, k);
+        continue;
+      }
+      marks_tokenizer_.SetCarry(marked_carry_);
+      AddMarkedLine(piece.Text(part.first_line + k), marks_tokenizer_, *keywords_, again);
+      marked_carry_ = marks_tokenizer_.Carry();
+      again_lines.push_back(part.first_line + k);
+      MarkDeclarations(again, again.lines.size() - 1);
+    }
+  }
+}
+
+void PieceScan::MarkDeclarations(PiecePart& part, size_t k) {
+  DeclarationFinder& finder = *finder_;
+  finder.StartLine();
+  for (size_t t = part.TokensBegin(k); t < part.lines[k].tokens_end; ++t) {
+    const ScannedToken& token = part.tokens[t];
+    switch (token.kind) {
+      case TokenKind::kIdentifier:
+        finder.Word(token.keyword);
+        break;
+      case TokenKind::kSymbol:
+        finder.Symbol(token.symbol);
+        break;
+      default:
+        finder.Value();
+        break;
+    }
+  }
+  finder.EndLine();
+  bool declared = false;
+  for (size_t w = 0; w < finder.Words() && !declared; ++w) declared = finder.Declared(w);
+  if (!declared) return;
+  // The line's words in order are its identifiers' marks.
+  size_t w = 0;
+  for (size_t m = part.MarksBegin(k); m < part.lines[k].marks_end; ++m) {
+    TextMark& mark = part.marks[m];
+    if (mark.style != MarkStyle::kName && mark.style != MarkStyle::kReserved) continue;
+    if (finder.Declared(w)) mark.style = MarkStyle::kDeclaration;
+    ++w;
+  }
+}
+
+void PieceScan::TellScanned(const SourcePiece& piece, size_t slot, size_t index, TellCursor& at,
+                            const SourceLine& line) {
+  const PiecePart* part = nullptr;
+  size_t k = 0;
+  const std::vector<size_t>& again_lines = lines_scanned_again_[slot];
+  if (at.again < again_lines.size() && again_lines[at.again] == index) {
+    part = &scanned_again_[slot];
+    k = at.again++;
+  } else {
+    const std::span<const PiecePart> parts = PartsOf(piece);
+    while (parts[at.part].end_line <= index) ++at.part;
+    part = &parts[at.part];
+    k = index - part->first_line;
+  }
+  const size_t names_begin = part->NamesBegin(k);
+  const size_t names_end = part->lines[k].names_end;
+  std::string_view names;
+  if (names_begin < names_end) {
+    const ScannedName& last = part->names[names_end - 1];
+    const uint32_t first_at = part->names[names_begin].at;
+    names = std::string_view(part->bytes.data() + first_at, last.at + last.length - first_at);
+  }
+  std::span<const TextMark> marks(part->marks.data() + part->MarksBegin(k),
+                                  part->lines[k].marks_end - part->MarksBegin(k));
+  // Only the last line told can be one the scan stopped in, or one read after it stopped.
+  const size_t linked = index < piece.lines_entered ? SIZE_MAX : piece.names_entered;
+  if (linked < names_end - names_begin) {
+    // The identifiers after the scan stopped are not in the table: no entry to link to.
+    line_marks_.assign(marks.begin(), marks.end());
+    size_t w = 0;
+    for (TextMark& mark : line_marks_) {
+      if (mark.style == MarkStyle::kName || mark.style == MarkStyle::kReserved ||
+          mark.style == MarkStyle::kDeclaration) {
+        if (w++ >= linked) mark.link_length = 0;
+      }
+    }
+    marks = line_marks_;
+  }
+  scanned_->LineScanned(line, LineMarks{marks, names});
+}
+
+void PieceScan::Tell(const SourcePiece& piece, size_t slot) {
   size_t mark = 0;
+  TellCursor at;
   for (size_t index = 0;; ++index) {
     for (; mark < piece.marks_told && piece.marks[mark].before_line == index; ++mark) {
       const PieceMark& told = piece.marks[mark];
@@ -291,16 +399,26 @@ void PieceScan::Tell(const SourcePiece& piece) {
     if (index == piece.lines_told) return;
     const int64_t number = piece.Number(index);
     lines_told_ = number;
-    if (lines_listened_) {
-      listeners_->LineRead(SourceLine{number, piece.Text(index), lines_told_from_});
+    const SourceLine line{number, piece.Text(index), lines_told_from_};
+    if (lines_listened_) listeners_->LineRead(line);
+    if (scanned_ != nullptr && index < piece.lines_scanned) {
+      TellScanned(piece, slot, index, at, line);
     }
   }
 }
 
 bool PieceScan::Scan(SourceListener& listeners, Tokenizer& tokenizer, SymbolTable& symbols,
-                     int64_t last_line) {
+                     int64_t last_line, const ScannedLines* scanned) {
   listeners_ = &listeners;
   lines_listened_ = listeners.ListensToLines();
+  if (scanned != nullptr) {
+    scanned_ = &scanned->listener;
+    keywords_ = &scanned->keywords;
+    finder_ = std::make_unique<DeclarationFinder>(scanned->keywords);
+    marked_carry_ = tokenizer.Carry();
+    // The piece told keeps its parts while the next two are taken up and tokenized.
+    part_sets_used_ = 3;
+  }
   source_.AddListener(*recorder_);
   CrossReferenceSink sink(symbols);
   // Pieces are numbered as they are read; piece n lives in pieces_[n % kPiecesInFlight].
@@ -324,12 +442,15 @@ bool PieceScan::Scan(SourceListener& listeners, Tokenizer& tokenizer, SymbolTabl
     SourcePiece* to_take = scanning && taken < tokenized ? piece(taken) : nullptr;
     SourcePiece* to_tokenize = scanning && tokenized < read.count ? piece(tokenized) : nullptr;
     const bool to_read = scanning && !read.ended && !reader.Started();
-    // The tasks: the piece told, the one read, then the parts of the one tokenized.
-    const size_t read_task = to_tell != nullptr ? 1 : 0;
+    // The tasks: the piece told, the declarations of the one taken up for a listing that
+    // marks them, the one read, then the parts of the one tokenized.
+    SourcePiece* to_mark = scanned_ != nullptr ? to_take : nullptr;
+    const size_t mark_task = to_tell != nullptr ? 1 : 0;
+    const size_t read_task = mark_task + (to_mark != nullptr ? 1 : 0);
     size_t first_part = read_task + (to_read ? 1 : 0);
     size_t parts = 0;
     if (to_tokenize != nullptr) {
-      to_tokenize->parts = &part_sets_[tokenized % part_sets_.size()];
+      to_tokenize->parts = &part_sets_[tokenized % part_sets_used_];
       parts = to_tokenize->part_ends.size();
       if (to_tokenize->parts->size() < parts) to_tokenize->parts->resize(parts);
     }
@@ -344,14 +465,16 @@ bool PieceScan::Scan(SourceListener& listeners, Tokenizer& tokenizer, SymbolTabl
     }
     auto task = [&](size_t index) {
       if (to_tell != nullptr && index == 0) {
-        Tell(*to_tell);
+        Tell(*to_tell, told % kPiecesInFlight);
+      } else if (to_mark != nullptr && index == mark_task) {
+        FindDeclarations(*to_mark, taken % kPiecesInFlight);
       } else if (to_read && index == read_task) {
         reader.ReadNext();
       } else if (index < first_part) {
         EnterShard(*to_take, index - first_shard, symbols);
       } else {
         const size_t part = index - first_part;
-        TokenizePart(*to_tokenize, part, (*to_tokenize->parts)[part], upper_, rules_);
+        TokenizePart(*to_tokenize, part, (*to_tokenize->parts)[part], upper_, rules_, keywords_);
       }
     };
     if (!reader.Started() && reader.Bytes() < sizes_.before_threads) {
@@ -366,6 +489,8 @@ bool PieceScan::Scan(SourceListener& listeners, Tokenizer& tokenizer, SymbolTabl
       tokenizer.SetCarry(beside_carry_);
       to_take->marks_told = to_take->marks.size();
       to_take->lines_told = to_take->LineCount();
+      to_take->lines_entered = to_take->LineCount();
+      to_take->lines_scanned = to_take->LineCount();
     }
     if (to_tell != nullptr) ++told;
     if (to_take != nullptr) ++taken;

@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "base/upper_table.h"
+#include "declarations/declaration_finder.h"
+#include "declarations/keywords.h"
 #include "driver/piece_part.h"
 #include "driver/source_piece.h"
+#include "listing/source_listing.h"
 #include "platform/run_threads.h"
 #include "source/source_listener.h"
 #include "source/source_stream.h"
@@ -30,6 +33,14 @@ struct SingleName {
   uint32_t at;  // in the names' bytes
   uint8_t length;
   bool escaped;
+};
+
+/// A listing that lists each line once it is scanned, with its tokens marked: the lines go to
+/// `listener` after the listeners' events before them, marked as DeclarationSink marks them
+/// for a table without marks.
+struct ScannedLines {
+  ScannedLineListener& listener;
+  const KeywordTable& keywords;
 };
 
 /// The threads from which PieceScan pays: with two, the stages that one would take on its own
@@ -77,9 +88,12 @@ class PieceScan final : public LineCounter {
   PieceScan& operator=(const PieceScan&) = delete;
 
   /// As ScanSource, `tokenizer` scanning the lines that are scanned again. `listeners` are
-  /// told of the reading in place of the stream's own, which it must not have.
+  /// told of the reading in place of the stream's own, which it must not have. With
+  /// `scanned`, as ScanSourceForDeclarations tells its listener of the lines scanned, for a
+  /// table without marks: each told line is marked as the listeners are told, in order,
+  /// from every token its part's tokenizer kept.
   bool Scan(SourceListener& listeners, Tokenizer& tokenizer, SymbolTable& symbols,
-            int64_t last_line = SymbolTable::kLastLine);
+            int64_t last_line = SymbolTable::kLastLine, const ScannedLines* scanned = nullptr);
 
   /// The number of the last line the listeners were told of.
   int64_t LinesRead() const override { return lines_told_; }
@@ -108,7 +122,20 @@ class PieceScan final : public LineCounter {
                   std::vector<uint32_t>& names);
   /// Tells the listeners of the piece's steps, as far as Take found the scan to go; throws
   /// the reading's failure where it came.
-  void Tell(const SourcePiece& piece);
+  void Tell(const SourcePiece& piece, size_t slot);
+  /// Where Tell is in the piece's parts and in its lines scanned again.
+  struct TellCursor {
+    size_t part = 0;
+    size_t again = 0;
+  };
+  /// Hands on line `index` of the piece, the piece's `slot`'th in flight, with its marks.
+  void TellScanned(const SourcePiece& piece, size_t slot, size_t index, TellCursor& at,
+                   const SourceLine& line);
+  /// Finds the declarations of the piece's lines in their order and marks them, scanning
+  /// again a line whose part began from another state than the line before left.
+  void FindDeclarations(const SourcePiece& piece, size_t slot);
+  /// Marks the declarations of line `k` of the part.
+  void MarkDeclarations(PiecePart& part, size_t k);
   /// Enters the identifiers of line `index` of the piece; false when the scan stops in it.
   /// At a part's first line, or at the first line from which its tokenizer's states are the
   /// true ones, the names of the rest of the part are entered at once when that gives what
@@ -133,7 +160,9 @@ class PieceScan final : public LineCounter {
   // Told, taken up, tokenized, read and being read side by side.
   static constexpr size_t kPiecesInFlight = 5;
   std::array<std::unique_ptr<SourcePiece>, kPiecesInFlight> pieces_;
-  std::array<std::vector<PiecePart>, 2> part_sets_;  // of the pieces tokenized and taken up
+  // Of the pieces tokenized and taken up, and of the one told when its lines are marked.
+  std::array<std::vector<PiecePart>, 3> part_sets_;
+  size_t part_sets_used_ = 2;
   // For each shard entered side by side: the gathered names of the part it enters.
   std::array<std::vector<uint32_t>, SymbolTable::kMaxShards> shard_names_;
   // How each part of the piece entered shard by shard is entered: the names on its own, in
@@ -151,9 +180,22 @@ class PieceScan final : public LineCounter {
   size_t part_ = 0;              // the part of the piece being taken up that holds its next line
   bool part_entered_ = false;    // the line entered last began a part entered at once
   bool part_resumed_ = false;    // the part's rest was tried at once from a later line
-  int64_t lines_told_ = 0;
-  const SourceFile* lines_told_from_ = nullptr;  // the file of the line told last
   bool numbered_ = true;
+  // Tell's own, on cache lines apart from those that Take writes on another thread at every
+  // line. For a listing of scanned lines: the identifiers' marks of the line told last, when
+  // the scan stopped in it.
+  alignas(64) int64_t lines_told_ = 0;
+  const SourceFile* lines_told_from_ = nullptr;  // the file of the line told last
+  ScannedLineListener* scanned_ = nullptr;
+  std::vector<TextMark> line_marks_;
+  // FindDeclarations's own, apart again: what the line marked last left for the next, and
+  // the lines of each piece in flight scanned again, and which.
+  alignas(64) const KeywordTable* keywords_ = nullptr;
+  std::unique_ptr<DeclarationFinder> finder_;
+  TokenizerCarry marked_carry_;
+  Tokenizer marks_tokenizer_;
+  std::array<PiecePart, kPiecesInFlight> scanned_again_;
+  std::array<std::vector<size_t>, kPiecesInFlight> lines_scanned_again_;
 };
 
 }  // namespace quillmark

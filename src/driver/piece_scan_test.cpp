@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "declarations/keywords.h"
 #include "driver/scan_source.h"
 #include "platform/memory_file_system.h"
 #include "source/listener_pair.h"
@@ -54,6 +55,34 @@ class EventLog final : public SourceListener {
   const LineCounter* reading_;
 };
 
+/// Each line scanned for an HTML listing, with what each piece of it is, among the events.
+class MarkLog final : public ScannedLineListener {
+ public:
+  explicit MarkLog(EventLog& events) : events_(events) {}
+  void LineScanned(const SourceLine& line, const LineMarks& marks) override {
+    std::string& log = events_.log;
+    log += "scanned ";
+    log += std::to_string(line.number);
+    log += ":";
+    for (const TextMark& mark : marks.marks) {
+      log += " ";
+      log += std::to_string(mark.begin);
+      log += "-";
+      log += std::to_string(mark.end);
+      log += "/";
+      log += std::to_string(static_cast<int>(mark.style));
+      if (mark.link_length > 0) {
+        log += "=";
+        log += marks.names.substr(mark.link, mark.link_length);
+      }
+    }
+    log += "\n";
+  }
+
+ private:
+  EventLog& events_;
+};
+
 /// What a scan gives: the entries with their lines, the events, and how it ended.
 std::string Outcome(const SymbolTable& symbols, const EventLog& events, bool numbered,
                     int64_t lines_read) {
@@ -87,8 +116,9 @@ struct Source {
 
 /// A scan of MAIN.PAS as the run does it, on one thread or in pieces, into a table with the
 /// shards that the run gives it.
+/// With `marked`, as for an HTML listing: every line is scanned for its marks too.
 std::string Scan(const Source& source, int64_t budget, int threads, PieceSizes sizes,
-                 int64_t last_line = SymbolTable::kLastLine) {
+                 int64_t last_line = SymbolTable::kLastLine, bool marked = false) {
   MemoryFileSystem files;
   files.AddFile("MAIN.PAS", source.main);
   files.AddFile("A.INC", source.include);
@@ -99,24 +129,34 @@ std::string Scan(const Source& source, int64_t budget, int threads, PieceSizes s
   const TokenRules rules = DialectTokenRules(source.dialect);
   Tokenizer tokenizer(upper, rules);
   EventLog events;
+  MarkLog marks(events);
+  const KeywordTable keywords(source.dialect);
   if (threads == 0) {
     events.SetReading(stream);
     stream.AddListener(events);
-    bool numbered = ScanSource(stream, tokenizer, symbols, last_line);
+    bool numbered;
+    if (marked) {
+      DeclarationSink sink(symbols, keywords, true);
+      numbered = ScanSourceForDeclarations(stream, tokenizer, sink, symbols, last_line, &marks);
+    } else {
+      numbered = ScanSource(stream, tokenizer, symbols, last_line);
+    }
     return Outcome(symbols, events, numbered, stream.LinesRead());
   }
   RunThreads run_threads(threads);
   PieceScan pieces(stream, upper, rules, run_threads, sizes);
   events.SetReading(pieces);
-  bool numbered = pieces.Scan(events, tokenizer, symbols, last_line);
+  const ScannedLines scanned{marks, keywords};
+  bool numbered = pieces.Scan(events, tokenizer, symbols, last_line, marked ? &scanned : nullptr);
   return Outcome(symbols, events, numbered, pieces.LinesRead());
 }
 
 /// Random lines whose comments and strings run over many lines, so that pieces and parts
 /// often begin inside them; with include directives and, rarely, a code 26. `plain`: names,
 /// reserved words and include directives alone, so that most pieces are entered shard by
-/// shard.
-std::string RandomLines(std::mt19937& random, int lines, bool with_includes, bool plain = false) {
+/// shard. `declaring`: with sections and headings too, so that names are declared.
+std::string RandomLines(std::mt19937& random, int lines, bool with_includes, bool plain = false,
+                        bool declaring = false) {
   static const char* const kWords[] = {
       "alpha ",
       "beta ",
@@ -145,12 +185,20 @@ std::string RandomLines(std::mt19937& random, int lines, bool with_includes, boo
       "{$I NONE.INC}",
       "\x1a",
   };
+  static const char* const kDeclaring[] = {
+      "var ",     "alpha, beta: ",   "integer; ",      "type ",   "T = ",
+      "record ",  "procedure ",      "function ",      "(x: y) ", "const ",
+      "c = 1; ",  "class ",          "property ",      "p: q ",   "read ",
+      "unit u; ", "implementation ", "( red, blue ) ",
+  };
   std::uniform_int_distribution<size_t> word(0, std::size(kWords) - 1);
+  std::uniform_int_distribution<size_t> declaring_word(0, std::size(kDeclaring) - 1);
   std::string text;
   for (int line = 0; line < lines; ++line) {
     const int count = static_cast<int>(random() % 9);
     for (int i = 0; i < count; ++i) {
-      std::string_view chosen = kWords[word(random)];
+      std::string_view chosen = declaring && random() % 2 == 0 ? kDeclaring[declaring_word(random)]
+                                                               : kWords[word(random)];
       if (chosen.starts_with("{$I") && (!with_includes || random() % 6 != 0)) continue;
       if (chosen == "\x1a" && random() % 40 != 0) continue;
       if (plain && !chosen.starts_with("{$I") &&
@@ -255,6 +303,44 @@ TEST(PieceScanTest, ACommentOverManyPiecesHidesItsNames) {
   EXPECT_EQ(pieces, Scan(source, kLargeBudget, 0, {}));
   EXPECT_EQ(pieces.find("HIDDEN"), std::string::npos);
   EXPECT_NE(pieces.find("AFTER 203"), std::string::npos);
+}
+
+// For an HTML listing every line is handed on, among the events, as the scan of each line in
+// turn hands it on: each token marked, the declarations found in order over the pieces, the
+// names linked as far as the budget let them in, the line read after a stop marked and not
+// linked; also where a line lies past the last the table can number.
+TEST(PieceScanTest, MarksEveryLineAsTheScanOfEachLineInTurn) {
+  std::mt19937 random(1313);
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    const Source source{
+        RandomLines(random, 300 + static_cast<int>(random() % 500), true, random() % 3 == 0, true),
+        RandomLines(random, 30, false, false, true), round % 2 == 0 ? 4 : 5};
+    const std::string one = Scan(source, kLargeBudget, 0, {}, SymbolTable::kLastLine, true);
+    ASSERT_NE(one.find("/1"), std::string::npos) << "no declaration marked";
+    for (int threads : {1, 3, 8}) {
+      EXPECT_EQ(Scan(source, kLargeBudget, threads, kSmallPieces, SymbolTable::kLastLine, true),
+                one)
+          << threads << " threads";
+    }
+    EXPECT_EQ(Scan(source, kLargeBudget, 8, {}, SymbolTable::kLastLine, true), one);
+  }
+  const Source source{RandomLines(random, 500, true, false, true),
+                      RandomLines(random, 20, false, false, true), 5};
+  const std::string whole = Scan(source, kLargeBudget, 0, {});
+  const int64_t end = kLargeBudget - std::stoll(whole.substr(whole.rfind("free ") + 5));
+  for (int64_t budget = 1; budget < end + 200; budget += 1 + end / 150) {
+    SCOPED_TRACE(budget);
+    for (int threads : {3, 8}) {
+      EXPECT_EQ(Scan(source, budget, threads, kSmallPieces, SymbolTable::kLastLine, true),
+                Scan(source, budget, 0, {}, SymbolTable::kLastLine, true));
+    }
+  }
+  for (int64_t last_line : {1, 57, 131}) {
+    SCOPED_TRACE(last_line);
+    EXPECT_EQ(Scan(source, kLargeBudget, 3, kSmallPieces, last_line, true),
+              Scan(source, kLargeBudget, 0, {}, last_line, true));
+  }
 }
 
 }  // namespace

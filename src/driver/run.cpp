@@ -114,12 +114,13 @@ int WriteListing(ListingRun& r) {
   pages.printed_date = FormatDateTime(r.services.clock.Now(), country);
   if constexpr (kHtml) pages.form().BeginDocument("Listing of " + r.main_name);
 
-  // A scan that wants identifiers alone reads, tokenizes and enters them side by side, when
-  // the run has threads enough to pay for handing the pieces on; its listeners are then told
-  // by the scan.
+  // A scan into a table without marks reads, tokenizes and enters the identifiers side by
+  // side, when the run has threads enough to pay for handing the pieces on; its listeners are
+  // then told by the scan. For an HTML listing it marks every line's tokens on the way, and
+  // finds the declarations in order.
   const bool scanned_lines = kHtml && run.list_on;
   const bool declarations_wanted = run.marks_on || scanned_lines;
-  const bool in_pieces = !declarations_wanted && r.threads.Count() >= kPieceScanThreads;
+  const bool in_pieces = !run.marks_on && r.threads.Count() >= kPieceScanThreads;
   SymbolTable symbols(r.budget, run.marks_on, in_pieces ? PieceScanShards(r.threads.Count()) : 1);
   for (std::string_view word : ReservedWords(run.dialect_version)) symbols.AddReserved(word);
   const bool pages_written = run.list_on || run.xref_on || run.files_on;
@@ -130,39 +131,46 @@ int WriteListing(ListingRun& r) {
   BasicListingLines<Form> lines(
       pages, LineLayout{run.numbers_on, run.line_width, run.left_margin, r.services.locale.utf8});
   BasicSourceListing<Form> source_listing(pages, lines, country, run.list_on, scanned_lines);
-  // An HTML listing is formatted and written on a thread of its own while the scan goes on,
-  // when the run has more than one; the console follows it there, so that its text keeps
-  // its place among the listing's.
+  // An HTML listing scanned line by line is formatted and written on a thread of its own
+  // while the scan goes on, when the run has more than one; the console follows it there, so
+  // that its text keeps its place among the listing's. The scan in pieces tells the listing
+  // on a thread of its own already.
   ConsoleProgress progress(console, !run.list_on);
   ListenerPair listing_and_console(source_listing, progress);
-  ListingPipe pipe(listing_and_console, source_listing, scanned_lines && r.threads.Count() > 1);
+  ListingPipe pipe(listing_and_console, source_listing,
+                   scanned_lines && r.threads.Count() > 1 && !in_pieces);
   const TokenRules rules = DialectTokenRules(run.dialect_version);
   PieceScan piece_scan(source, r.services.upper, rules, r.threads);
   const LineCounter& reading = in_pieces ? static_cast<const LineCounter&>(piece_scan) : source;
   FilesRead files_read(reading);
   ListenerPair listing_console_and_files(listing_and_console, files_read);
-  if (scanned_lines) {
-    source.AddListener(pipe);
-  } else if (!in_pieces) {
-    source.AddListener(source_listing);
-    source.AddListener(progress);
+  // The scan in pieces tells its listeners itself.
+  if (!in_pieces) {
+    if (scanned_lines) {
+      source.AddListener(pipe);
+    } else {
+      source.AddListener(source_listing);
+      source.AddListener(progress);
+    }
+    if (run.files_on) source.AddListener(files_read);
   }
-  if (run.files_on && !in_pieces) source.AddListener(files_read);
 
   Tokenizer tokenizer(r.services.upper, rules);
   int64_t scan_start_free = symbols.Free();
   bool numbered;
   try {
-    if (declarations_wanted) {
-      KeywordTable keywords(run.dialect_version);
-      DeclarationSink declarations(symbols, keywords, scanned_lines);
-      numbered = ScanSourceForDeclarations(source, tokenizer, declarations, symbols,
-                                           SymbolTable::kLastLine, scanned_lines ? &pipe : nullptr);
-    } else if (in_pieces) {
+    const KeywordTable keywords(run.dialect_version);
+    if (in_pieces) {
       SourceListener& listeners = run.files_on
                                       ? static_cast<SourceListener&>(listing_console_and_files)
                                       : listing_and_console;
-      numbered = piece_scan.Scan(listeners, tokenizer, symbols);
+      const ScannedLines scanned{source_listing, keywords};
+      numbered = piece_scan.Scan(listeners, tokenizer, symbols, SymbolTable::kLastLine,
+                                 scanned_lines ? &scanned : nullptr);
+    } else if (declarations_wanted) {
+      DeclarationSink declarations(symbols, keywords, scanned_lines);
+      numbered = ScanSourceForDeclarations(source, tokenizer, declarations, symbols,
+                                           SymbolTable::kLastLine, scanned_lines ? &pipe : nullptr);
     } else {
       numbered = ScanSource(source, tokenizer, symbols);
     }

@@ -49,6 +49,11 @@ struct SourcePiece {
   // How much of it the listeners are to be told: all, or up to where the scan stopped.
   size_t marks_told = 0;
   size_t lines_told = 0;
+  // For a listing of scanned lines: the lines whose identifiers all went in, how many of the
+  // next line's did (reserved words counted), and the lines that were scanned.
+  size_t lines_entered = 0;
+  uint32_t names_entered = 0;
+  size_t lines_scanned = 0;
   // The lines of each part: those of part k end at part_ends[k].
   std::vector<size_t> part_ends;
   // The parts as tokenized, from when the piece is tokenized until it is taken up: only two

@@ -123,24 +123,29 @@ inline void DeclarationSink::Spent(size_t end) {
   stop_end_ = end;
 }
 
+/// How the HTML listing marks a token that is no identifier; false for one it leaves plain.
+inline bool OtherTokenStyle(TokenKind kind, MarkStyle& style) {
+  switch (kind) {
+    case TokenKind::kComment:
+      style = MarkStyle::kComment;
+      return true;
+    case TokenKind::kString:
+      style = MarkStyle::kString;
+      return true;
+    case TokenKind::kNumber:
+    case TokenKind::kHexNumber:
+      style = MarkStyle::kNumber;
+      return true;
+    default:
+      return false;
+  }
+}
+
 inline void DeclarationSink::OtherToken(const Token& token) {
   FeedToken(finder_, keywords_, token, line_);
   if (!keep_marks_) return;
   MarkStyle style;
-  switch (token.kind) {
-    case TokenKind::kComment:
-      style = MarkStyle::kComment;
-      break;
-    case TokenKind::kString:
-      style = MarkStyle::kString;
-      break;
-    case TokenKind::kNumber:
-    case TokenKind::kHexNumber:
-      style = MarkStyle::kNumber;
-      break;
-    default:
-      return;
-  }
+  if (!OtherTokenStyle(token.kind, style)) return;
   marks_.push_back(
       TextMark{static_cast<uint32_t>(token.begin), static_cast<uint32_t>(token.end), style});
 }
