@@ -335,7 +335,8 @@ void PieceScan::MarkDeclarations(PiecePart& part, size_t k) {
 }
 
 void PieceScan::TellScanned(const SourcePiece& piece, size_t slot, size_t index, TellCursor& at,
-                            const SourceLine& line) {
+                            const SourceLine& line, HtmlSourceListing& listing,
+                            std::vector<TextMark>& line_marks) {
   const PiecePart* part = nullptr;
   size_t k = 0;
   const std::vector<size_t>& again_lines = lines_scanned_again_[slot];
@@ -362,22 +363,21 @@ void PieceScan::TellScanned(const SourcePiece& piece, size_t slot, size_t index,
   const size_t linked = index < piece.lines_entered ? SIZE_MAX : piece.names_entered;
   if (linked < names_end - names_begin) {
     // The identifiers after the scan stopped are not in the table: no entry to link to.
-    line_marks_.assign(marks.begin(), marks.end());
+    line_marks.assign(marks.begin(), marks.end());
     size_t w = 0;
-    for (TextMark& mark : line_marks_) {
+    for (TextMark& mark : line_marks) {
       if (mark.style == MarkStyle::kName || mark.style == MarkStyle::kReserved ||
           mark.style == MarkStyle::kDeclaration) {
         if (w++ >= linked) mark.link_length = 0;
       }
     }
-    marks = line_marks_;
+    marks = line_marks;
   }
-  scanned_->LineScanned(line, LineMarks{marks, names});
+  listing.LineScanned(line, LineMarks{marks, names});
 }
 
-void PieceScan::Tell(const SourcePiece& piece, size_t slot) {
+void PieceScan::Tell(const SourcePiece& piece) {
   size_t mark = 0;
-  TellCursor at;
   for (size_t index = 0;; ++index) {
     for (; mark < piece.marks_told && piece.marks[mark].before_line == index; ++mark) {
       const PieceMark& told = piece.marks[mark];
@@ -399,12 +399,121 @@ void PieceScan::Tell(const SourcePiece& piece, size_t slot) {
     if (index == piece.lines_told) return;
     const int64_t number = piece.Number(index);
     lines_told_ = number;
-    const SourceLine line{number, piece.Text(index), lines_told_from_};
-    if (lines_listened_) listeners_->LineRead(line);
-    if (scanned_ != nullptr && index < piece.lines_scanned) {
-      TellScanned(piece, slot, index, at, line);
+    if (lines_listened_) {
+      listeners_->LineRead(SourceLine{number, piece.Text(index), lines_told_from_});
     }
   }
+}
+
+void PieceScan::LayOut(const SourcePiece& piece, size_t slot) {
+  // Pieces enough that each thread has one to format.
+  const size_t lines_per_cut =
+      sizes_.listing_lines != 0
+          ? sizes_.listing_lines
+          : std::max<size_t>(256, piece.LineCount() / static_cast<size_t>(threads_.Count()) + 1);
+  std::vector<ListingCut>& cuts = listing_cuts_[slot];
+  cuts.clear();
+  SourceListener& layout = listing_->Layout();
+  size_t mark = 0;
+  for (size_t index = 0;; ++index) {
+    if (index % lines_per_cut == 0) {
+      cuts.push_back(ListingCut{index, mark, laid_out_from_, listing_->LayoutState()});
+    }
+    for (; mark < piece.marks.size() && piece.marks[mark].before_line == index; ++mark) {
+      const PieceMark& event = piece.marks[mark];
+      if (event.kind == PieceMark::Kind::kEvent) {
+        TellKept(layout, event.event, event.file,
+                 std::string_view(piece.names).substr(event.text, event.text_size), event.why);
+      } else if (event.kind == PieceMark::Kind::kLinesFrom) {
+        laid_out_from_ = event.file;
+      } else if (event.kind == PieceMark::Kind::kFailure) {
+        return;
+      }
+    }
+    if (index == piece.LineCount()) return;
+    listing_->LayoutLines().LineScanned(
+        SourceLine{piece.Number(index), piece.Text(index), laid_out_from_}, LineMarks{});
+  }
+}
+
+/// Whether the scan stopped before piece `cut` of a piece's listing: it is not formatted.
+bool PieceScan::Untold(const SourcePiece& piece, const ListingCut& cut) {
+  return cut.line > piece.lines_told;
+}
+
+void PieceScan::FormatListing(size_t number, size_t cut) {
+  const SourcePiece& piece = PieceNumbered(number);
+  const size_t slot = number % kPiecesInFlight;
+  const std::vector<ListingCut>& cuts = listing_cuts_[slot];
+  const ListingCut& from = cuts[cut];
+  const bool last = cut + 1 == cuts.size();
+  const size_t end_line = last ? piece.LineCount() : cuts[cut + 1].line;
+  ListingWork& work = *listing_work_[number % 2][cut];
+  work.piece.Begin(from.state);
+  work.events.clear();
+  work.text = {};
+  if (Untold(piece, from)) return;
+  HtmlSourceListing& listing = work.piece.Listing();
+  const std::vector<size_t>& again = lines_scanned_again_[slot];
+  TellCursor at;
+  at.again =
+      static_cast<size_t>(std::lower_bound(again.begin(), again.end(), from.line) - again.begin());
+  const SourceFile* lines_from = from.lines_from;
+  size_t mark = from.mark;
+  for (size_t index = from.line;; ++index) {
+    // The events before the next piece's first line are the next piece's.
+    if (!last && index == end_line) break;
+    for (; mark < piece.marks_told && piece.marks[mark].before_line == index; ++mark) {
+      const PieceMark& told = piece.marks[mark];
+      if (told.kind == PieceMark::Kind::kEvent) {
+        TellKept(listing, told.event, told.file,
+                 std::string_view(piece.names).substr(told.text, told.text_size), told.why);
+        work.events.emplace_back(mark, work.piece.Written());
+      } else if (told.kind == PieceMark::Kind::kLinesFrom) {
+        lines_from = told.file;
+      } else if (told.kind == PieceMark::Kind::kFailure) {
+        work.events.emplace_back(mark, work.piece.Written());
+        break;
+      }
+    }
+    if (index == end_line || index == piece.lines_told ||
+        (!work.events.empty() &&
+         piece.marks[work.events.back().first].kind == PieceMark::Kind::kFailure)) {
+      break;
+    }
+    if (index < piece.lines_scanned) {
+      TellScanned(piece, slot, index, at,
+                  SourceLine{piece.Number(index), piece.Text(index), lines_from}, listing,
+                  work.line_marks);
+    }
+  }
+  work.text = work.piece.Finish();
+}
+
+void PieceScan::WriteListing(size_t number) {
+  const SourcePiece& piece = PieceNumbered(number);
+  const std::vector<ListingCut>& cuts = listing_cuts_[number % kPiecesInFlight];
+  for (size_t cut = 0; cut < cuts.size(); ++cut) {
+    const ListingCut& from = cuts[cut];
+    if (Untold(piece, from)) break;
+    ListingWork& work = *listing_work_[number % 2][cut];
+    size_t written = 0;
+    for (const auto& [mark, before] : work.events) {
+      listing_->Write(work.text.substr(written, before - written));
+      written = before;
+      const PieceMark& told = piece.marks[mark];
+      if (told.before_line > 0) lines_told_ = piece.Number(told.before_line - 1);
+      if (told.kind == PieceMark::Kind::kFailure) {
+        listing_->MoveTo(work.piece.State());
+        std::rethrow_exception(piece.failure);
+      }
+      TellKept(*listeners_, told.event, told.file,
+               std::string_view(piece.names).substr(told.text, told.text_size), told.why);
+    }
+    listing_->Write(work.text.substr(written));
+    listing_->MoveTo(work.piece.State());
+  }
+  if (piece.lines_told > 0) lines_told_ = piece.Number(piece.lines_told - 1);
 }
 
 bool PieceScan::Scan(SourceListener& listeners, Tokenizer& tokenizer, SymbolTable& symbols,
@@ -412,7 +521,7 @@ bool PieceScan::Scan(SourceListener& listeners, Tokenizer& tokenizer, SymbolTabl
   listeners_ = &listeners;
   lines_listened_ = listeners.ListensToLines();
   if (scanned != nullptr) {
-    scanned_ = &scanned->listener;
+    listing_ = &scanned->listing;
     keywords_ = &scanned->keywords;
     finder_ = std::make_unique<DeclarationFinder>(scanned->keywords);
     marked_carry_ = tokenizer.Carry();
@@ -427,6 +536,7 @@ bool PieceScan::Scan(SourceListener& listeners, Tokenizer& tokenizer, SymbolTabl
   // own, once the source has shown itself large enough to pay for one (before that, each
   // round also reads a piece).
   PieceReader reader(source_, *recorder_, pieces_, sizes_.first, sizes_.most, sizes_.part);
+  size_t written = 0;  // pieces whose listing is written, for an HTML listing
   size_t told = 0;
   size_t taken = 0;
   size_t tokenized = 0;
@@ -442,11 +552,18 @@ bool PieceScan::Scan(SourceListener& listeners, Tokenizer& tokenizer, SymbolTabl
     SourcePiece* to_take = scanning && taken < tokenized ? piece(taken) : nullptr;
     SourcePiece* to_tokenize = scanning && tokenized < read.count ? piece(tokenized) : nullptr;
     const bool to_read = scanning && !read.ended && !reader.Started();
-    // The tasks: the piece told, the declarations of the one taken up for a listing that
-    // marks them, the one read, then the parts of the one tokenized.
-    SourcePiece* to_mark = scanned_ != nullptr ? to_take : nullptr;
-    const size_t mark_task = to_tell != nullptr ? 1 : 0;
-    const size_t read_task = mark_task + (to_mark != nullptr ? 1 : 0);
+    // The tasks: the piece told (for an HTML listing, each of its listing's pieces), the
+    // declarations and the listing's layout of the one taken up for an HTML listing, the one
+    // read, then the parts of the one tokenized.
+    size_t tell_tasks = to_tell != nullptr ? 1 : 0;
+    if (to_tell != nullptr && listing_ != nullptr) {
+      tell_tasks = listing_cuts_[told % kPiecesInFlight].size();
+      std::vector<std::unique_ptr<ListingWork>>& work = listing_work_[told % 2];
+      while (work.size() < tell_tasks) work.push_back(std::make_unique<ListingWork>(*listing_));
+    }
+    SourcePiece* to_mark = listing_ != nullptr ? to_take : nullptr;
+    const size_t mark_task = tell_tasks;
+    const size_t read_task = mark_task + (to_mark != nullptr ? 2 : 0);
     size_t first_part = read_task + (to_read ? 1 : 0);
     size_t parts = 0;
     if (to_tokenize != nullptr) {
@@ -459,15 +576,28 @@ bool PieceScan::Scan(SourceListener& listeners, Tokenizer& tokenizer, SymbolTabl
     const bool beside = to_take != nullptr && EntersBeside(*to_take, tokenizer, symbols, last_line);
     const size_t first_shard = first_part;
     if (beside) first_part += symbols.ShardCount();
+    // The run's own thread writes the listing of the piece told before, while the next is
+    // formatted, then takes up its piece.
     std::function<void()> take;
-    if (to_take != nullptr && !beside) {
-      take = [&] { scanning = Take(*to_take, tokenizer, sink, symbols, last_line); };
+    if (written < told || (to_take != nullptr && !beside)) {
+      take = [&] {
+        if (written < told) WriteListing(written++);
+        if (to_take != nullptr && !beside) {
+          scanning = Take(*to_take, tokenizer, sink, symbols, last_line);
+        }
+      };
     }
     auto task = [&](size_t index) {
-      if (to_tell != nullptr && index == 0) {
-        Tell(*to_tell, told % kPiecesInFlight);
+      if (index < tell_tasks) {
+        if (listing_ != nullptr) {
+          FormatListing(told, index);
+        } else {
+          Tell(*to_tell);
+        }
       } else if (to_mark != nullptr && index == mark_task) {
         FindDeclarations(*to_mark, taken % kPiecesInFlight);
+      } else if (to_mark != nullptr && index == mark_task + 1) {
+        LayOut(*to_mark, taken % kPiecesInFlight);
       } else if (to_read && index == read_task) {
         reader.ReadNext();
       } else if (index < first_part) {
@@ -495,9 +625,11 @@ bool PieceScan::Scan(SourceListener& listeners, Tokenizer& tokenizer, SymbolTabl
     if (to_tell != nullptr) ++told;
     if (to_take != nullptr) ++taken;
     if (to_tokenize != nullptr) ++tokenized;
-    reader.Free(told);
+    if (listing_ == nullptr) written = told;
+    reader.Free(written);
     if (scanning && !reader.Started() && reader.Bytes() >= sizes_.before_threads) reader.Start();
   }
+  while (written < told) WriteListing(written++);
   reader.Stop();
   symbols.Flush();
   // What was read is done with: its memory goes back before the report needs its own.

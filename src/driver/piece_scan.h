@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/upper_table.h"
@@ -15,7 +16,7 @@
 #include "declarations/keywords.h"
 #include "driver/piece_part.h"
 #include "driver/source_piece.h"
-#include "listing/source_listing.h"
+#include "listing/html_listing_pieces.h"
 #include "platform/run_threads.h"
 #include "source/source_listener.h"
 #include "source/source_stream.h"
@@ -35,11 +36,11 @@ struct SingleName {
   bool escaped;
 };
 
-/// A listing that lists each line once it is scanned, with its tokens marked: the lines go to
-/// `listener` after the listeners' events before them, marked as DeclarationSink marks them
-/// for a table without marks.
+/// An HTML listing that lists each line once it is scanned, with its tokens marked as
+/// DeclarationSink marks them for a table without marks: the scan formats it in pieces side
+/// by side, in their place among the events that the other listeners are told.
 struct ScannedLines {
-  ScannedLineListener& listener;
+  HtmlListingPieces& listing;
   const KeywordTable& keywords;
 };
 
@@ -65,6 +66,9 @@ struct PieceSizes {
   /// The pieces are taken one after the other on the run's own thread until this much is
   /// read: a small source is done before the threads would have started.
   size_t before_threads = size_t{1} << 20;
+  /// The lines of each piece of an HTML listing formatted side by side; 0: about as many
+  /// pieces as there are threads.
+  size_t listing_lines = 0;
 };
 
 /// ScanSource on several threads, with the same result and the same events. Four stages
@@ -89,9 +93,10 @@ class PieceScan final : public LineCounter {
 
   /// As ScanSource, `tokenizer` scanning the lines that are scanned again. `listeners` are
   /// told of the reading in place of the stream's own, which it must not have. With
-  /// `scanned`, as ScanSourceForDeclarations tells its listener of the lines scanned, for a
-  /// table without marks: each told line is marked as the listeners are told, in order,
-  /// from every token its part's tokenizer kept.
+  /// `scanned`, as ScanSourceForDeclarations with a table without marks, for an HTML listing
+  /// of the lines scanned, which comes before `listeners`: each line is marked from every
+  /// token its part's tokenizer kept. The listeners then listen to no lines, as the console
+  /// lists no dots where the source is listed.
   bool Scan(SourceListener& listeners, Tokenizer& tokenizer, SymbolTable& symbols,
             int64_t last_line = SymbolTable::kLastLine, const ScannedLines* scanned = nullptr);
 
@@ -122,18 +127,46 @@ class PieceScan final : public LineCounter {
                   std::vector<uint32_t>& names);
   /// Tells the listeners of the piece's steps, as far as Take found the scan to go; throws
   /// the reading's failure where it came.
-  void Tell(const SourcePiece& piece, size_t slot);
+  void Tell(const SourcePiece& piece);
+  /// Where a piece of an HTML listing begins: its first line, the first event before it, the
+  /// file of its lines and where the listing stands there.
+  struct ListingCut {
+    size_t line;
+    size_t mark;
+    const SourceFile* lines_from;
+    HtmlListingState state;
+  };
+  /// A piece of an HTML listing as it is formatted: its text, and the events that come
+  /// among it for the other listeners, each with the bytes written before it.
+  struct ListingWork {
+    explicit ListingWork(const HtmlListingPieces& listing) : piece(listing) {}
+    HtmlListingPieces::Piece piece;
+    std::vector<std::pair<size_t, size_t>> events;  // the mark, the bytes before it
+    std::string_view text;
+    std::vector<TextMark> line_marks;
+  };
+  static bool Untold(const SourcePiece& piece, const ListingCut& cut);
+  /// Formats piece `cut` of the HTML listing of piece `number`.
+  void FormatListing(size_t number, size_t cut);
+  /// Writes the listing's pieces of piece `number` in order, telling the other listeners of
+  /// the events among them; throws the reading's failure where it came.
+  void WriteListing(size_t number);
+  SourcePiece& PieceNumbered(size_t number) { return *pieces_[number % kPiecesInFlight]; }
   /// Where Tell is in the piece's parts and in its lines scanned again.
   struct TellCursor {
     size_t part = 0;
     size_t again = 0;
   };
-  /// Hands on line `index` of the piece, the piece's `slot`'th in flight, with its marks.
+  /// Tells `listing` of line `index` of the piece with its marks.
   void TellScanned(const SourcePiece& piece, size_t slot, size_t index, TellCursor& at,
-                   const SourceLine& line);
+                   const SourceLine& line, HtmlSourceListing& listing,
+                   std::vector<TextMark>& line_marks);
   /// Finds the declarations of the piece's lines in their order and marks them, scanning
   /// again a line whose part began from another state than the line before left.
   void FindDeclarations(const SourcePiece& piece, size_t slot);
+  /// Lays the HTML listing of the whole piece out in order, and cuts it into pieces: notes
+  /// where each begins.
+  void LayOut(const SourcePiece& piece, size_t slot);
   /// Marks the declarations of line `k` of the part.
   void MarkDeclarations(PiecePart& part, size_t k);
   /// Enters the identifiers of line `index` of the piece; false when the scan stops in it.
@@ -158,7 +191,8 @@ class PieceScan final : public LineCounter {
   PieceSizes sizes_;
   std::unique_ptr<PieceRecorder> recorder_;
   // Told, taken up, tokenized, read and being read side by side.
-  static constexpr size_t kPiecesInFlight = 5;
+  // For an HTML listing, the piece whose listing is written comes before.
+  static constexpr size_t kPiecesInFlight = 6;
   std::array<std::unique_ptr<SourcePiece>, kPiecesInFlight> pieces_;
   // Of the pieces tokenized and taken up, and of the one told when its lines are marked.
   std::array<std::vector<PiecePart>, 3> part_sets_;
@@ -186,8 +220,10 @@ class PieceScan final : public LineCounter {
   // the scan stopped in it.
   alignas(64) int64_t lines_told_ = 0;
   const SourceFile* lines_told_from_ = nullptr;  // the file of the line told last
-  ScannedLineListener* scanned_ = nullptr;
-  std::vector<TextMark> line_marks_;
+  HtmlListingPieces* listing_ = nullptr;
+  // The listing's pieces of the piece told, and of the one written, by the told piece's
+  // number: the one is formatted while the other is written.
+  std::array<std::vector<std::unique_ptr<ListingWork>>, 2> listing_work_;
   // FindDeclarations's own, apart again: what the line marked last left for the next, and
   // the lines of each piece in flight scanned again, and which.
   alignas(64) const KeywordTable* keywords_ = nullptr;
@@ -196,6 +232,8 @@ class PieceScan final : public LineCounter {
   Tokenizer marks_tokenizer_;
   std::array<PiecePart, kPiecesInFlight> scanned_again_;
   std::array<std::vector<size_t>, kPiecesInFlight> lines_scanned_again_;
+  std::array<std::vector<ListingCut>, kPiecesInFlight> listing_cuts_;
+  const SourceFile* laid_out_from_ = nullptr;  // the file of the line laid out last
 };
 
 }  // namespace quillmark

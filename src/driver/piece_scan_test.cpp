@@ -9,7 +9,9 @@
 
 #include "declarations/keywords.h"
 #include "driver/scan_source.h"
+#include "listing/html_listing_pieces.h"
 #include "platform/memory_file_system.h"
+#include "platform/string_sink.h"
 #include "source/listener_pair.h"
 #include "tokenizer/reserved_words.h"
 
@@ -22,6 +24,14 @@ constexpr int64_t kLargeBudget = int64_t{1} << 30;
 class EventLog final : public SourceListener {
  public:
   explicit EventLog(const LineCounter* reading = nullptr) : reading_(reading) {}
+  /// A console that lists no dots: where the source is listed.
+  bool ListensToLines() const override { return lines_; }
+  void IgnoreLines() { lines_ = false; }
+  /// Each event is noted with the bytes of `listing` written before it too.
+  void SetListing(const std::shared_ptr<std::string>& text, const OutputFile& out) {
+    listing_text_ = text;
+    listing_out_ = &out;
+  }
   void MainFileStarted(const SourceFile& file) override { Note("main " + file.named); }
   void LineRead(const SourceLine& line) override {
     std::string event = "line ";
@@ -50,37 +60,16 @@ class EventLog final : public SourceListener {
       log += " @";
       log += std::to_string(reading_->LinesRead());
     }
-    log += "\n";
-  }
-  const LineCounter* reading_;
-};
-
-/// Each line scanned for an HTML listing, with what each piece of it is, among the events.
-class MarkLog final : public ScannedLineListener {
- public:
-  explicit MarkLog(EventLog& events) : events_(events) {}
-  void LineScanned(const SourceLine& line, const LineMarks& marks) override {
-    std::string& log = events_.log;
-    log += "scanned ";
-    log += std::to_string(line.number);
-    log += ":";
-    for (const TextMark& mark : marks.marks) {
-      log += " ";
-      log += std::to_string(mark.begin);
-      log += "-";
-      log += std::to_string(mark.end);
-      log += "/";
-      log += std::to_string(static_cast<int>(mark.style));
-      if (mark.link_length > 0) {
-        log += "=";
-        log += marks.names.substr(mark.link, mark.link_length);
-      }
+    if (listing_out_ != nullptr) {
+      log += " after ";
+      log += std::to_string(listing_text_->size() + listing_out_->Buffered());
     }
     log += "\n";
   }
-
- private:
-  EventLog& events_;
+  const LineCounter* reading_;
+  std::shared_ptr<std::string> listing_text_;
+  const OutputFile* listing_out_ = nullptr;
+  bool lines_ = true;
 };
 
 /// What a scan gives: the entries with their lines, the events, and how it ended.
@@ -114,41 +103,90 @@ struct Source {
   int dialect = 4;
 };
 
-/// A scan of MAIN.PAS as the run does it, on one thread or in pieces, into a table with the
-/// shards that the run gives it.
-/// With `marked`, as for an HTML listing: every line is scanned for its marks too.
-std::string Scan(const Source& source, int64_t budget, int threads, PieceSizes sizes,
-                 int64_t last_line = SymbolTable::kLastLine, bool marked = false) {
+/// MAIN.PAS and A.INC as a run reads them, and the table it enters them into, with the
+/// shards that the run gives it on `threads` threads (0: the scan of each line in turn).
+struct ScanSetup {
+  ScanSetup(const Source& source, int64_t budget, int threads)
+      : stream(SourceStreamContext{Files(source), upper, true}, "MAIN.PAS"),
+        symbols(budget, false, threads == 0 ? 1 : PieceScanShards(threads)),
+        rules(DialectTokenRules(source.dialect)),
+        tokenizer(upper, rules) {
+    for (std::string_view word : ReservedWords(source.dialect)) symbols.AddReserved(word);
+  }
+  MemoryFileSystem& Files(const Source& source) {
+    files.AddFile("MAIN.PAS", source.main);
+    files.AddFile("A.INC", source.include);
+    return files;
+  }
+
   MemoryFileSystem files;
-  files.AddFile("MAIN.PAS", source.main);
-  files.AddFile("A.INC", source.include);
   UpperTable upper;
-  SourceStream stream(SourceStreamContext{files, upper, true}, "MAIN.PAS");
-  SymbolTable symbols(budget, false, threads == 0 ? 1 : PieceScanShards(threads));
-  for (std::string_view word : ReservedWords(source.dialect)) symbols.AddReserved(word);
-  const TokenRules rules = DialectTokenRules(source.dialect);
-  Tokenizer tokenizer(upper, rules);
+  SourceStream stream;
+  SymbolTable symbols;
+  TokenRules rules;
+  Tokenizer tokenizer;
+};
+
+/// A scan of MAIN.PAS as the run does it, on one thread or in pieces.
+std::string Scan(const Source& source, int64_t budget, int threads, PieceSizes sizes,
+                 int64_t last_line = SymbolTable::kLastLine) {
+  ScanSetup run(source, budget, threads);
   EventLog events;
-  MarkLog marks(events);
-  const KeywordTable keywords(source.dialect);
   if (threads == 0) {
-    events.SetReading(stream);
-    stream.AddListener(events);
-    bool numbered;
-    if (marked) {
-      DeclarationSink sink(symbols, keywords, true);
-      numbered = ScanSourceForDeclarations(stream, tokenizer, sink, symbols, last_line, &marks);
-    } else {
-      numbered = ScanSource(stream, tokenizer, symbols, last_line);
-    }
-    return Outcome(symbols, events, numbered, stream.LinesRead());
+    events.SetReading(run.stream);
+    run.stream.AddListener(events);
+    bool numbered = ScanSource(run.stream, run.tokenizer, run.symbols, last_line);
+    return Outcome(run.symbols, events, numbered, run.stream.LinesRead());
   }
   RunThreads run_threads(threads);
-  PieceScan pieces(stream, upper, rules, run_threads, sizes);
+  PieceScan pieces(run.stream, run.upper, run.rules, run_threads, sizes);
   events.SetReading(pieces);
-  const ScannedLines scanned{marks, keywords};
-  bool numbered = pieces.Scan(events, tokenizer, symbols, last_line, marked ? &scanned : nullptr);
-  return Outcome(symbols, events, numbered, pieces.LinesRead());
+  bool numbered = pieces.Scan(events, run.tokenizer, run.symbols, last_line);
+  return Outcome(run.symbols, events, numbered, pieces.LinesRead());
+}
+
+/// A scan for an HTML listing of the lines scanned, as the run does it on one thread or in
+/// pieces: the scan's outcome, the events with the listing's bytes written before each, and
+/// the listing. Small pages and a narrow width, so that lines wrap and pages break often.
+std::string ScanListed(const Source& source, int64_t budget, int threads, PieceSizes sizes,
+                       int64_t last_line = SymbolTable::kLastLine) {
+  ScanSetup run(source, budget, threads);
+  const KeywordTable keywords(source.dialect);
+  auto text = std::make_shared<std::string>();
+  OutputFile out(std::make_unique<StringSink>(text));
+  HtmlListingPages pages(out, 20, 60, HtmlTargets{true, true, true}, HtmlPageSize{20, 60, 4});
+  pages.printed_date = "today";
+  const LineLayout layout{true, 60, 4, false};
+  HtmlListingLines lines(pages, layout);
+  const CountryInfo country;
+  HtmlSourceListing listing(pages, lines, country, true, true);
+  EventLog events;
+  events.SetListing(text, out);
+  events.IgnoreLines();
+  bool numbered;
+  int64_t lines_read;
+  if (threads == 0) {
+    events.SetReading(run.stream);
+    // The listing is told first.
+    run.stream.AddListener(listing);
+    run.stream.AddListener(events);
+    DeclarationSink sink(run.symbols, keywords, true);
+    numbered = ScanSourceForDeclarations(run.stream, run.tokenizer, sink, run.symbols, last_line,
+                                         &listing);
+    lines_read = run.stream.LinesRead();
+  } else {
+    RunThreads run_threads(threads);
+    PieceScan pieces(run.stream, run.upper, run.rules, run_threads, sizes);
+    events.SetReading(pieces);
+    HtmlListingPieces listing_pieces(pages, listing, layout, country, true);
+    const ScannedLines scanned{listing_pieces, keywords};
+    numbered = pieces.Scan(events, run.tokenizer, run.symbols, last_line, &scanned);
+    lines_read = pieces.LinesRead();
+  }
+  // Where the listing stands after the scan, as the report goes on from there.
+  pages.NewPage("end");
+  out.Flush();
+  return Outcome(run.symbols, events, numbered, lines_read) + "\n" + *text;
 }
 
 /// Random lines whose comments and strings run over many lines, so that pieces and parts
@@ -215,7 +253,7 @@ std::string RandomLines(std::mt19937& random, int lines, bool with_includes, boo
 }
 
 // Small pieces and parts, so that a source of a few hundred lines has many seams.
-constexpr PieceSizes kSmallPieces{64, 512, 128, 0};
+constexpr PieceSizes kSmallPieces{64, 512, 128, 0, 3};
 
 // Pieces and their parts, each tokenized from the state between tokens, give what the scan
 // of each line in turn gives: the same entries, the same events in the same order, the same
@@ -305,25 +343,26 @@ TEST(PieceScanTest, ACommentOverManyPiecesHidesItsNames) {
   EXPECT_NE(pieces.find("AFTER 203"), std::string::npos);
 }
 
-// For an HTML listing every line is handed on, among the events, as the scan of each line in
-// turn hands it on: each token marked, the declarations found in order over the pieces, the
-// names linked as far as the budget let them in, the line read after a stop marked and not
-// linked; also where a line lies past the last the table can number.
-TEST(PieceScanTest, MarksEveryLineAsTheScanOfEachLineInTurn) {
+// For an HTML listing the scan in pieces writes what the scan of each line in turn writes:
+// each token marked, the declarations found in order over the pieces, the names linked as
+// far as the budget let them in, the line read after a stop marked and not linked, the lines
+// wrapped and the pages broken in the same places, and the other listeners told of each
+// event where the listing stands the same; also where a line lies past the last the table
+// can number.
+TEST(PieceScanTest, ListsInHtmlWhatTheScanOfEachLineInTurnLists) {
   std::mt19937 random(1313);
   for (int round = 0; round < 12; ++round) {
     SCOPED_TRACE(round);
     const Source source{
         RandomLines(random, 300 + static_cast<int>(random() % 500), true, random() % 3 == 0, true),
         RandomLines(random, 30, false, false, true), round % 2 == 0 ? 4 : 5};
-    const std::string one = Scan(source, kLargeBudget, 0, {}, SymbolTable::kLastLine, true);
-    ASSERT_NE(one.find("/1"), std::string::npos) << "no declaration marked";
+    const std::string one = ScanListed(source, kLargeBudget, 0, {});
+    ASSERT_NE(one.find("class=d"), std::string::npos) << "no declaration marked";
     for (int threads : {1, 3, 8}) {
-      EXPECT_EQ(Scan(source, kLargeBudget, threads, kSmallPieces, SymbolTable::kLastLine, true),
-                one)
+      EXPECT_EQ(ScanListed(source, kLargeBudget, threads, kSmallPieces), one)
           << threads << " threads";
     }
-    EXPECT_EQ(Scan(source, kLargeBudget, 8, {}, SymbolTable::kLastLine, true), one);
+    EXPECT_EQ(ScanListed(source, kLargeBudget, 8, {}), one);
   }
   const Source source{RandomLines(random, 500, true, false, true),
                       RandomLines(random, 20, false, false, true), 5};
@@ -331,15 +370,13 @@ TEST(PieceScanTest, MarksEveryLineAsTheScanOfEachLineInTurn) {
   const int64_t end = kLargeBudget - std::stoll(whole.substr(whole.rfind("free ") + 5));
   for (int64_t budget = 1; budget < end + 200; budget += 1 + end / 150) {
     SCOPED_TRACE(budget);
-    for (int threads : {3, 8}) {
-      EXPECT_EQ(Scan(source, budget, threads, kSmallPieces, SymbolTable::kLastLine, true),
-                Scan(source, budget, 0, {}, SymbolTable::kLastLine, true));
-    }
+    const std::string one = ScanListed(source, budget, 0, {});
+    for (int threads : {3, 8}) EXPECT_EQ(ScanListed(source, budget, threads, kSmallPieces), one);
   }
   for (int64_t last_line : {1, 57, 131}) {
     SCOPED_TRACE(last_line);
-    EXPECT_EQ(Scan(source, kLargeBudget, 3, kSmallPieces, last_line, true),
-              Scan(source, kLargeBudget, 0, {}, last_line, true));
+    EXPECT_EQ(ScanListed(source, kLargeBudget, 3, kSmallPieces, last_line),
+              ScanListed(source, kLargeBudget, 0, {}, last_line));
   }
 }
 

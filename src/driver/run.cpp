@@ -128,13 +128,13 @@ int WriteListing(ListingRun& r) {
 
   // The listing and the console follow the reading; the listing is told first. An HTML
   // listing lists each line once it is scanned, with its tokens marked.
-  BasicListingLines<Form> lines(
-      pages, LineLayout{run.numbers_on, run.line_width, run.left_margin, r.services.locale.utf8});
+  const LineLayout layout{run.numbers_on, run.line_width, run.left_margin, r.services.locale.utf8};
+  BasicListingLines<Form> lines(pages, layout);
   BasicSourceListing<Form> source_listing(pages, lines, country, run.list_on, scanned_lines);
   // An HTML listing scanned line by line is formatted and written on a thread of its own
   // while the scan goes on, when the run has more than one; the console follows it there, so
-  // that its text keeps its place among the listing's. The scan in pieces tells the listing
-  // on a thread of its own already.
+  // that its text keeps its place among the listing's. The scan in pieces formats it in
+  // pieces side by side, and tells the console in its place among them.
   ConsoleProgress progress(console, !run.list_on);
   ListenerPair listing_and_console(source_listing, progress);
   ListingPipe pipe(listing_and_console, source_listing,
@@ -144,6 +144,7 @@ int WriteListing(ListingRun& r) {
   const LineCounter& reading = in_pieces ? static_cast<const LineCounter&>(piece_scan) : source;
   FilesRead files_read(reading);
   ListenerPair listing_console_and_files(listing_and_console, files_read);
+  ListenerPair console_and_files(progress, files_read);
   // The scan in pieces tells its listeners itself.
   if (!in_pieces) {
     if (scanned_lines) {
@@ -160,13 +161,19 @@ int WriteListing(ListingRun& r) {
   bool numbered;
   try {
     const KeywordTable keywords(run.dialect_version);
-    if (in_pieces) {
+    if (in_pieces && scanned_lines) {
+      if constexpr (kHtml) {
+        HtmlListingPieces listing_pieces(pages, source_listing, layout, country, run.list_on);
+        const ScannedLines scanned{listing_pieces, keywords};
+        SourceListener& others =
+            run.files_on ? static_cast<SourceListener&>(console_and_files) : progress;
+        numbered = piece_scan.Scan(others, tokenizer, symbols, SymbolTable::kLastLine, &scanned);
+      }
+    } else if (in_pieces) {
       SourceListener& listeners = run.files_on
                                       ? static_cast<SourceListener&>(listing_console_and_files)
                                       : listing_and_console;
-      const ScannedLines scanned{source_listing, keywords};
-      numbered = piece_scan.Scan(listeners, tokenizer, symbols, SymbolTable::kLastLine,
-                                 scanned_lines ? &scanned : nullptr);
+      numbered = piece_scan.Scan(listeners, tokenizer, symbols);
     } else if (declarations_wanted) {
       DeclarationSink declarations(symbols, keywords, scanned_lines);
       numbered = ScanSourceForDeclarations(source, tokenizer, declarations, symbols,

@@ -27,6 +27,13 @@ struct HtmlPageSize {
   int left_margin = 12;
 };
 
+/// Which pages of an HTML document are opened: its page count, and whether the last is open.
+struct HtmlPageState {
+  bool page_open = false;
+  int64_t pages = 0;
+  bool operator==(const HtmlPageState&) const = default;
+};
+
 /// The HTML form of the listing: one document with the same pages as the print form, each
 /// a block of preformatted lines with its header and footer, a sheet of its own in print.
 /// Identifiers link to their entries, line numbers to their lines, file names to their
@@ -39,6 +46,14 @@ class HtmlForm {
       : out_(out), targets_(targets), size_(size) {}
 
   OutputFile& Out() { return out_; }
+  HtmlTargets Targets() const { return targets_; }
+  HtmlPageSize Size() const { return size_; }
+  /// Between two source lines: the pages opened, to go on from in another form.
+  HtmlPageState PageState() const { return HtmlPageState{page_open_, pages_}; }
+  void SetPageState(HtmlPageState state) {
+    page_open_ = state.page_open;
+    pages_ = state.pages;
+  }
 
   /// The document's head, with its style sheet, and the start of its body.
   void BeginDocument(std::string_view title);
@@ -104,6 +119,38 @@ class HtmlForm {
   bool unused_written_ = false;
   bool names_written_ = false;
   std::array<std::string, 27> letters_;  // the first name of each letter A to Z and "_"
+};
+
+/// HtmlForm for the layout of a source listing alone: it writes nothing and opens its pages
+/// where HtmlForm opens them, so that a listing laid out through it stands where one written
+/// through HtmlForm stands.
+class HtmlLayoutForm {
+ public:
+  HtmlLayoutForm(OutputFile&, HtmlTargets, HtmlPageSize) {}
+
+  HtmlPageState PageState() const { return state_; }
+  void SetPageState(HtmlPageState state) { state_ = state; }
+
+  void Spaces(int64_t count) {
+    if (count > 0) OpenPage();
+  }
+  void EndLine() { OpenPage(); }
+  void Header(int64_t, std::string_view, int64_t, std::string_view) { OpenPage(); }
+  void Footer(int64_t, int64_t, std::string_view) {
+    OpenPage();
+    state_.page_open = false;
+  }
+  void BeginLine(int64_t, bool, std::string_view, const LineMarks&) { OpenPage(); }
+  void Source(size_t, size_t) {}
+
+ private:
+  void OpenPage() {
+    if (state_.page_open) return;
+    state_.page_open = true;
+    ++state_.pages;
+  }
+
+  HtmlPageState state_;
 };
 
 }  // namespace quillmark

@@ -135,5 +135,6 @@ void BasicListingLines<Form>::ListCharacters(std::string_view text, int64_t colu
 
 template class BasicListingLines<PrintForm>;
 template class BasicListingLines<HtmlForm>;
+template class BasicListingLines<HtmlLayoutForm>;
 
 }  // namespace quillmark

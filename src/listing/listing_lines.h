@@ -50,5 +50,6 @@ using HtmlListingLines = BasicListingLines<HtmlForm>;
 
 extern template class BasicListingLines<PrintForm>;
 extern template class BasicListingLines<HtmlForm>;
+extern template class BasicListingLines<HtmlLayoutForm>;
 
 }  // namespace quillmark

@@ -31,5 +31,6 @@ void BasicListingPages<Form>::PadPage() {
 
 template class BasicListingPages<PrintForm>;
 template class BasicListingPages<HtmlForm>;
+template class BasicListingPages<HtmlLayoutForm>;
 
 }  // namespace quillmark

@@ -37,6 +37,7 @@ class BasicListingPages {
   void PadPage();
 
   Form& form() { return form_; }
+  const Form& form() const { return form_; }
   int64_t PageNumber() const { return page_number_; }
   int64_t LineOnPage() const { return line_on_page_; }
 
@@ -81,6 +82,7 @@ using HtmlListingPages = BasicListingPages<HtmlForm>;
 
 extern template class BasicListingPages<PrintForm>;
 extern template class BasicListingPages<HtmlForm>;
+extern template class BasicListingPages<HtmlLayoutForm>;
 
 /// Capacity of a page title.
 inline constexpr size_t kHeaderCapacity = 127;

@@ -60,5 +60,6 @@ void BasicSourceListing<Form>::IncludeRefused(std::string_view name, IncludeRefu
 
 template class BasicSourceListing<PrintForm>;
 template class BasicSourceListing<HtmlForm>;
+template class BasicSourceListing<HtmlLayoutForm>;
 
 }  // namespace quillmark

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "listing/listing_form.h"
@@ -43,6 +44,10 @@ class BasicSourceListing final : public SourceListener, public ScannedLineListen
   void IncludeMissing(std::string_view name) override;
   void IncludeRefused(std::string_view name, IncludeRefusal why) override;
 
+  /// The headers of the main file and of each include file open, the last in force.
+  const std::vector<std::string>& Headers() const { return headers_; }
+  void SetHeaders(std::vector<std::string> headers) { headers_ = std::move(headers); }
+
  private:
   /// The header with the date the directory search gave, cut to a header's capacity.
   std::string Header(std::string title, const SourceFile& file) const;
@@ -62,5 +67,6 @@ using HtmlSourceListing = BasicSourceListing<HtmlForm>;
 
 extern template class BasicSourceListing<PrintForm>;
 extern template class BasicSourceListing<HtmlForm>;
+extern template class BasicSourceListing<HtmlLayoutForm>;
 
 }  // namespace quillmark

@@ -74,6 +74,8 @@ class OutputFile {
     used_ += 8;
   }
 
+  /// The bytes written and not yet handed to the sink.
+  size_t Buffered() const { return used_; }
   void Flush();
   /// Flushes and closes the sink; failures throw IoFailure.
   void Close();
