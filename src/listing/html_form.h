@@ -54,6 +54,13 @@ class HtmlForm {
     page_open_ = state.page_open;
     pages_ = state.pages;
   }
+  /// After the entries that `later` wrote, which follow this form's: the letters' first names
+  /// that this form has not met are those `later` met.
+  void TakeLetters(const HtmlForm& later) {
+    for (size_t i = 0; i < letters_.size(); ++i) {
+      if (letters_[i].empty()) letters_[i] = later.letters_[i];
+    }
+  }
 
   /// The document's head, with its style sheet, and the start of its body.
   void BeginDocument(std::string_view title);

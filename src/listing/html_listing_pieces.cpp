@@ -10,15 +10,13 @@ namespace {
 template <class Form>
 HtmlListingState StateOf(const BasicListingPages<Form>& pages,
                          const BasicSourceListing<Form>& listing, HtmlPageState form) {
-  const auto at = pages.Where();
-  return HtmlListingState{{at.page_number, at.line_on_page}, pages.current_header,
-                          listing.Headers(), form};
+  return HtmlListingState{pages.Where(), pages.current_header, listing.Headers(), form};
 }
 
 template <class Form>
 void MoveListing(BasicListingPages<Form>& pages, BasicSourceListing<Form>& listing,
                  const HtmlListingState& state) {
-  pages.MoveTo({state.at.page_number, state.at.line_on_page});
+  pages.MoveTo(state.at);
   pages.current_header = state.current_header;
   listing.SetHeaders(state.headers);
   pages.form().SetPageState(state.form);

@@ -18,7 +18,7 @@ namespace quillmark {
 /// Where an HTML source listing stands between two of its lines: all that the lines after
 /// depend on.
 struct HtmlListingState {
-  HtmlListingPages::Position at{0, 0};
+  PagePosition at{0, 0};
   std::string current_header;
   std::vector<std::string> headers;
   HtmlPageState form;

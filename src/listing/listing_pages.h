@@ -11,6 +11,13 @@
 
 namespace quillmark {
 
+/// Where pages stand: the open page and the body line begun last on it.
+struct PagePosition {
+  int64_t page_number;
+  int64_t line_on_page;
+  bool operator==(const PagePosition&) const = default;
+};
+
 /// Cuts everything written to the listing file into pages: a header with the title and the
 /// printing date, PageLength body lines, a footer with the page number and a form feed. The
 /// pages are written through a form: PrintForm gives the printer's bytes, HtmlForm the same
@@ -41,12 +48,7 @@ class BasicListingPages {
   int64_t PageNumber() const { return page_number_; }
   int64_t LineOnPage() const { return line_on_page_; }
 
-  /// Where the pages stand: the open page and the body line begun last on it.
-  struct Position {
-    int64_t page_number;
-    int64_t line_on_page;
-    bool operator==(const Position&) const = default;
-  };
+  using Position = PagePosition;
   Position Where() const { return {page_number_, line_on_page_}; }
   /// Goes on from `position`, as pages that another part of the listing brought there.
   void MoveTo(Position position) {

@@ -89,12 +89,13 @@ constexpr size_t kCountChunk = 4096;
 struct Piece {
   size_t first;
   size_t last;
-  ListingPages::Position start;
+  PagePosition start;
 };
 
 /// Cuts the entries into pieces of about kPieceReferences references, and finds where each
 /// piece starts from the lines every entry before it takes.
-std::vector<Piece> PlanPieces(const ListingPages& pages, const SymbolTable& symbols,
+template <class Form>
+std::vector<Piece> PlanPieces(const BasicListingPages<Form>& pages, const SymbolTable& symbols,
                               std::span<const uint32_t> ids, int numbers_per_line,
                               RunThreads& threads) {
   std::vector<uint32_t> references(ids.size());
@@ -112,7 +113,7 @@ std::vector<Piece> PlanPieces(const ListingPages& pages, const SymbolTable& symb
     }
   });
   std::vector<Piece> pieces;
-  ListingPages::Position at = pages.Where();
+  PagePosition at = pages.Where();
   uint64_t held = 0;
   for (size_t k = 0; k < ids.size(); ++k) {
     if (pieces.empty() || held >= kPieceReferences) {
@@ -129,35 +130,52 @@ std::vector<Piece> PlanPieces(const ListingPages& pages, const SymbolTable& symb
   return pieces;
 }
 
-/// The entries of the printed form, formatted in pieces side by side; returns the names
-/// that occur only where they are declared, in their order, when the table keeps marks.
-template <bool kMarks>
-std::vector<uint32_t> PrintEntriesInPieces(ListingPages& pages, const SymbolTable& symbols,
+/// Pages of the report of their own, in memory, that go on as `listing` goes on.
+template <class Form>
+BasicListingPages<Form> PagesBeside(OutputFile& out, const BasicListingPages<Form>& listing) {
+  if constexpr (std::is_same_v<Form, HtmlForm>) {
+    return BasicListingPages<Form>(out, listing.PageLength(), listing.LineWidth(),
+                                   listing.form().Targets(), listing.form().Size());
+  } else {
+    return BasicListingPages<Form>(out, listing.PageLength(), listing.LineWidth());
+  }
+}
+
+/// The entries, formatted in pieces side by side; returns the names that occur only where
+/// they are declared, in their order, when the table keeps marks.
+template <bool kMarks, class Form>
+std::vector<uint32_t> PrintEntriesInPieces(BasicListingPages<Form>& pages,
+                                           const SymbolTable& symbols,
                                            std::span<const uint32_t> ids, int numbers_per_line,
                                            RunThreads& threads) {
+  constexpr bool kHtml = std::is_same_v<Form, HtmlForm>;
   std::vector<Piece> pieces = PlanPieces(pages, symbols, ids, numbers_per_line, threads);
   if (pieces.size() < 2) return PrintEntries<kMarks>(pages, symbols, ids, numbers_per_line);
   // A round of pieces, one a thread, is formatted side by side, then written in order; the
   // rounds bound the memory the formatted pieces take. Each place of a round keeps its
   // buffers from round to round.
   struct Place {
-    explicit Place(const ListingPages& listing)
+    explicit Place(const BasicListingPages<Form>& listing)
         : text(std::make_shared<std::string>()),
           out(std::make_unique<StringSink>(text)),
-          pages(out, listing.PageLength(), listing.LineWidth()) {
+          pages(PagesBeside(out, listing)) {
       pages.current_header = listing.current_header;
       pages.printed_date = listing.printed_date;
     }
     std::shared_ptr<std::string> text;
     OutputFile out;
-    ListingPages pages;
+    BasicListingPages<Form> pages;
     std::vector<uint32_t> unused;
   };
   std::vector<std::unique_ptr<Place>> places;
   const size_t place_count = std::min(pieces.size(), static_cast<size_t>(threads.Count()));
   for (size_t i = 0; i < place_count; ++i) places.push_back(std::make_unique<Place>(pages));
   std::vector<uint32_t> unused;
-  ListingPages::Position end = pages.Where();
+  const int64_t first_page = pages.Where().page_number;
+  PagePosition end = pages.Where();
+  HtmlPageState end_state;
+  if constexpr (kHtml) end_state = pages.form().PageState();
+  const HtmlPageState first_state = end_state;
   for (size_t round = 0; round < pieces.size(); round += places.size()) {
     size_t count = std::min(places.size(), pieces.size() - round);
     threads.ForEach(count, [&](size_t i) {
@@ -165,31 +183,39 @@ std::vector<uint32_t> PrintEntriesInPieces(ListingPages& pages, const SymbolTabl
       Place& place = *places[i];
       place.text->clear();
       place.pages.MoveTo(piece.start);
+      if constexpr (kHtml) {
+        // Every page of the report opens with its header, one HTML page each.
+        place.pages.form().SetPageState(
+            HtmlPageState{true, first_state.pages + piece.start.page_number - first_page});
+      }
       place.unused = PrintEntries<kMarks>(place.pages, symbols,
                                           ids.subspan(piece.first, piece.last - piece.first),
                                           numbers_per_line);
       place.out.Flush();
-      if (round + i + 1 == pieces.size()) end = place.pages.Where();
+      if (round + i + 1 == pieces.size()) {
+        end = place.pages.Where();
+        if constexpr (kHtml) end_state = place.pages.form().PageState();
+      }
     });
     for (size_t i = 0; i < count; ++i) {
       pages.form().Out().Write(*places[i]->text);
+      if constexpr (kHtml) pages.form().TakeLetters(places[i]->pages.form());
       unused.insert(unused.end(), places[i]->unused.begin(), places[i]->unused.end());
     }
   }
   pages.MoveTo(end);
+  if constexpr (kHtml) pages.form().SetPageState(end_state);
   return unused;
 }
 
-/// The entries, in pieces side by side where the form and the threads allow it.
+/// The entries, in pieces side by side where the threads allow it.
 template <bool kMarks, class Form>
 std::vector<uint32_t> PrintAllEntries(BasicListingPages<Form>& pages, const SymbolTable& symbols,
                                       std::span<const uint32_t> ids, int numbers_per_line,
                                       RunThreads& threads) {
-  if constexpr (std::is_same_v<Form, PrintForm>) {
-    // A small report is written before the threads would pay.
-    if (threads.Count() >= kPiecesThreads && ids.size() >= kPiecesFrom) {
-      return PrintEntriesInPieces<kMarks>(pages, symbols, ids, numbers_per_line, threads);
-    }
+  // A small report is written before the threads would pay.
+  if (threads.Count() >= kPiecesThreads && ids.size() >= kPiecesFrom) {
+    return PrintEntriesInPieces<kMarks>(pages, symbols, ids, numbers_per_line, threads);
   }
   return PrintEntries<kMarks>(pages, symbols, ids, numbers_per_line);
 }

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "listing/listing_test_support.h"
+#include "platform/string_sink.h"
 
 namespace quillmark {
 namespace {
@@ -226,6 +229,53 @@ TEST(CrossReferenceTest, PiecesOnManyThreadsGiveTheSameReport) {
     }
     EXPECT_GT(report_of[0].size(), 3000000u);
     EXPECT_TRUE(report_of[0] == report_of[1]);
+  }
+}
+
+/// The HTML document of a report alone, on `threads` threads: names of every first letter,
+/// most with a few references and now and then many, some declared (with marks).
+std::string HtmlReport(int threads, int page_length, int line_width, bool marks) {
+  auto text = std::make_shared<std::string>();
+  OutputFile out(std::make_unique<StringSink>(text));
+  HtmlListingPages pages(out, page_length, line_width, HtmlTargets{true, true, false},
+                         HtmlPageSize{page_length, line_width, 0});
+  pages.current_header = std::string("X");
+  pages.printed_date = "D";
+  SymbolTable symbols(int64_t{1} << 30, marks);
+  uint32_t seed = 11;
+  for (int name = 0; name < 20000; ++name) {
+    seed = seed * 1103515245 + 12345;
+    int count = 1 + static_cast<int>((seed >> 16) % 29) * ((seed >> 8) % 7 == 0 ? 9 : 1);
+    // The letters from A on and "_", a few of them never first.
+    const int letter = name % 31;
+    if (letter >= 27) continue;
+    std::string id(1, letter == 26 ? '_' : static_cast<char>('A' + letter));
+    id += std::to_string(name);
+    for (int line = 1 + name % 50; line < 1 + name % 50 + count; ++line) {
+      bool declared = marks && line == 1 + name % 50 && name % 3 == 0;
+      symbols.Add(id, HashName(id), static_cast<uint32_t>(line), declared);
+    }
+  }
+  symbols.Flush();
+  RunThreads run_threads(threads);
+  pages.form().BeginDocument("T");
+  PrintCrossReference(pages, symbols, line_width, run_threads);
+  pages.NewPage("");
+  pages.form().EndDocument();
+  out.Flush();
+  return *text;
+}
+
+// The HTML report formatted in pieces side by side is the one formatted in order: the same
+// pages with the same ids, the index leading to each letter's first name.
+TEST(CrossReferenceTest, PiecesOnManyThreadsGiveTheSameHtmlReport) {
+  for (auto [page_length, line_width, marks] :
+       {std::tuple{60, 116, false}, std::tuple{7, 30, true}, std::tuple{1, 200, false}}) {
+    SCOPED_TRACE(testing::Message() << page_length << " lines, " << line_width);
+    const std::string one = HtmlReport(1, page_length, line_width, marks);
+    EXPECT_GT(one.size(), 3000000u);
+    EXPECT_NE(one.find("<a href=\"#_"), std::string::npos) << "the index leads to \"_\"";
+    EXPECT_TRUE(HtmlReport(4, page_length, line_width, marks) == one);
   }
 }
 
