@@ -242,67 +242,73 @@ void HtmlForm::BeginLine(int64_t number, bool field, std::string_view text,
     if (field) out_.Write("<u>---- </u>");
     return;
   }
-  // The line's anchor, on its number field or on an empty element where it has none.
+  // The line's anchor, on its number field or on an empty element where it has none. Lines
+  // come one after the other: the field's digits are counted up, not divided out.
+  const std::string_view number_field = number_field_.For(number);
+  size_t pad = 0;
+  while (number_field[pad] == ' ') ++pad;
+  const std::string_view digits = number_field.substr(pad, number_field.size() - pad - 1);
   char* start = out_.Room(64);
   char* at = Append(start, "<u id=");
-  char* digits = at;
-  at = AppendDigits(at, static_cast<uint64_t>(number));
-  const auto length = at - digits;
+  at = Append(at, digits);
   *at++ = '>';
-  if (field) {
-    for (auto pad = length; pad < 4; ++pad) *at++ = ' ';
-    std::memmove(at, digits, static_cast<size_t>(length));
-    at += length;
-    *at++ = ' ';
-  }
+  if (field) at = Append(at, number_field);
   at = Append(at, "</u>");
   out_.Commit(static_cast<size_t>(at - start));
 }
 
+HtmlForm::ReadyTags HtmlForm::MakeTags(HtmlTargets targets) {
+  ReadyTags tags{};
+  auto set = [&](MarkStyle style, bool linked, std::string_view open, std::string_view close,
+                 bool raw) {
+    ReadyTag& tag = tags[static_cast<size_t>(style) * 2 + (linked ? 1 : 0)];
+    std::memcpy(tag.open, open.data(), open.size());
+    std::memcpy(tag.close, close.data(), close.size());
+    tag.open_size = static_cast<uint8_t>(open.size());
+    tag.close_size = static_cast<uint8_t>(close.size());
+    tag.raw = raw;
+    return &tag;
+  };
+  for (bool linked : {false, true}) {
+    // An identifier links to its entry where the cross-reference is written.
+    const bool name_link = linked && targets.entries;
+    if (name_link) {
+      set(MarkStyle::kName, linked, "<a href=#", "</a>", true)->named = true;
+      set(MarkStyle::kDeclaration, linked, "<a class=d href=#", "</a>", true)->named = true;
+    } else {
+      set(MarkStyle::kName, linked, "", "", true);
+      set(MarkStyle::kDeclaration, linked, "<span class=d>", "</span>", true);
+    }
+    set(MarkStyle::kReserved, linked, "<b>", "</b>", true);
+    set(MarkStyle::kComment, linked, "<i>", "</i>", false);
+    set(MarkStyle::kString, linked, "<q>", "</q>", false);
+    set(MarkStyle::kNumber, linked, "<em>", "</em>", true);
+    // A file link's `link` is the file's number, not a place among the names.
+    if (targets.files) {
+      set(MarkStyle::kFileLink, linked, "<a href=#f.", "</a>", false)->numbered = true;
+    } else {
+      set(MarkStyle::kFileLink, linked, "", "", false);
+    }
+  }
+  return tags;
+}
+
+HtmlForm::HtmlForm(OutputFile& out, HtmlTargets targets, HtmlPageSize size)
+    : out_(out), targets_(targets), size_(size), tags_(MakeTags(targets)) {}
+
 char* HtmlForm::OpenTag(char* to, const TextMark& mark) {
-  const bool name_link = targets_.entries && mark.link_length > 0;
-  // A file link's `link` is the file's number, not a place among the names.
-  const std::string_view name =
-      mark.link_length > 0 ? marks_.names.substr(mark.link, mark.link_length) : std::string_view();
+  const ReadyTag& tag = TagOf(mark);
   // The bytes of a word or a number need no escaping in a line of ASCII.
-  raw_ = ascii_;
-  switch (mark.style) {
-    case MarkStyle::kName:
-      if (!name_link) {
-        close_ = {};
-        return to;
-      }
-      close_ = "</a>";
-      return Append(Append(Append(to, "<a href=#"), name), ">");
-    case MarkStyle::kDeclaration:
-      if (!name_link) {
-        close_ = "</span>";
-        return Append(to, "<span class=d>");
-      }
-      close_ = "</a>";
-      return Append(Append(Append(to, "<a class=d href=#"), name), ">");
-    case MarkStyle::kReserved:
-      close_ = "</b>";
-      return Append(to, "<b>");
-    case MarkStyle::kComment:
-      raw_ = false;
-      close_ = "</i>";
-      return Append(to, "<i>");
-    case MarkStyle::kString:
-      raw_ = false;
-      close_ = "</q>";
-      return Append(to, "<q>");
-    case MarkStyle::kNumber:
-      close_ = "</em>";
-      return Append(to, "<em>");
-    case MarkStyle::kFileLink:
-      raw_ = false;
-      if (!targets_.files) {
-        close_ = {};
-        return to;
-      }
-      close_ = "</a>";
-      return Append(AppendDigits(Append(to, "<a href=#f."), mark.link), ">");
+  raw_ = ascii_ && tag.raw;
+  close_ = std::string_view(tag.close, tag.close_size);
+  std::memcpy(to, tag.open, sizeof tag.open);
+  to += tag.open_size;
+  if (tag.named) {
+    to = Append(to, marks_.names.substr(mark.link, mark.link_length));
+    *to++ = '>';
+  } else if (tag.numbered) {
+    to = AppendDigits(to, mark.link);
+    *to++ = '>';
   }
   return to;
 }
@@ -377,31 +383,52 @@ bool HtmlForm::SourceInPlace(size_t begin, size_t end) {
   // tags, built in one room of the listing file.
   const std::span<const TextMark> marks = marks_.marks;
   const size_t per_byte = plain_ ? 1 : kMostPerAsciiByte;
-  size_t room = (end - begin) * per_byte;
+  // Short pieces are copied sixteen bytes at a time, which may write that much past them.
+  size_t room = (end - begin) * per_byte + 16;
   size_t last = mark_;
   for (; last < marks.size() && marks[last].begin < end; ++last) {
-    if (marks[last].end > end || marks[last].begin < begin) return false;
     room += kTagRoom + marks[last].link_length;
   }
+  // Marks come in order, none overlapping another: the first and the last tell.
+  if (last > mark_ && (marks[mark_].begin < begin || marks[last - 1].end > end)) return false;
   if (room > OutputFile::kMaxRoom) return false;
   char* start = out_.Room(room);
   char* to = start;
+  const char* line = line_.data();
+  const char* line_end = line + line_.size();
   auto text = [&](size_t from, size_t until, bool raw) {
-    const std::string_view piece(line_.data() + from, until - from);
-    return plain_ || raw ? Append(to, piece) : AppendHtmlAscii(to, piece);
+    const char* piece = line + from;
+    const size_t size = until - from;
+    if (!plain_ && !raw) return AppendHtmlAscii(to, std::string_view(piece, size));
+    // Read sixteen bytes where the line has them.
+    if (size <= 16 && line_end - piece >= 16) {
+      std::memcpy(to, piece, 16);
+    } else {
+      std::memcpy(to, piece, size);
+    }
+    return to + size;
   };
   size_t at = begin;
   for (; mark_ < last; ++mark_) {
     const TextMark& mark = marks[mark_];
     to = text(at, mark.begin, false);
-    to = OpenTag(to, mark);
-    to = text(mark.begin, mark.end, raw_);
-    to = Append(to, close_);
+    const ReadyTag& tag = TagOf(mark);
+    std::memcpy(to, tag.open, sizeof tag.open);
+    to += tag.open_size;
+    if (tag.named) {
+      to = Append(to, marks_.names.substr(mark.link, mark.link_length));
+      *to++ = '>';
+    } else if (tag.numbered) {
+      to = AppendDigits(to, mark.link);
+      *to++ = '>';
+    }
+    to = text(mark.begin, mark.end, tag.raw);
+    std::memcpy(to, tag.close, sizeof tag.close);
+    to += tag.close_size;
     at = mark.end;
   }
   to = text(at, end, false);
   out_.Commit(static_cast<size_t>(to - start));
-  raw_ = false;
   return true;
 }
 

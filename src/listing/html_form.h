@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "listing/html_text.h"
+#include "listing/line_number_field.h"
 #include "listing/listing_form.h"
 #include "platform/output_file.h"
 
@@ -35,8 +36,7 @@ struct HtmlPageSize {
 /// valid UTF-8 shows its bytes from 128 up as the characters of code page 437.
 class HtmlForm {
  public:
-  HtmlForm(OutputFile& out, HtmlTargets targets, HtmlPageSize size)
-      : out_(out), targets_(targets), size_(size) {}
+  HtmlForm(OutputFile& out, HtmlTargets targets, HtmlPageSize size);
 
   OutputFile& Out() { return out_; }
 
@@ -70,10 +70,27 @@ class HtmlForm {
  private:
   void OpenPage();
   void OpenMark(const TextMark& mark);
+  /// The tags of a kind of mark as ready bytes, copied in words of fixed size.
+  struct ReadyTag {
+    char open[24];
+    char close[8];
+    uint8_t open_size;
+    uint8_t close_size;
+    bool named;     // the mark's name and ">" follow `open`
+    bool numbered;  // the file's number and ">" follow `open`
+    bool raw;       // the mark's bytes need no escaping in a line of ASCII
+  };
+  /// The tags of each style, unlinked and linked: the targets decide which tags a mark has.
+  using ReadyTags = std::array<ReadyTag, 14>;
+  static ReadyTags MakeTags(HtmlTargets targets);
+  const ReadyTag& TagOf(const TextMark& mark) const {
+    return tags_[static_cast<size_t>(mark.style) * 2 + (mark.link_length > 0 ? 1 : 0)];
+  }
   /// Writes the tag that opens `mark` at `to`, keeps the one that closes it; returns the end.
   char* OpenTag(char* to, const TextMark& mark);
-  /// The most that a mark's tags take, beside its link's name.
-  static constexpr size_t kTagRoom = 48;
+  /// The most that a mark's tags take, beside its link's name, with the words that copying
+  /// them in fixed sizes writes past their ends.
+  static constexpr size_t kTagRoom = 64;
   /// Source for a line of ASCII in one room of the listing file, when the piece holds its
   /// marks whole; false when it does not.
   bool SourceInPlace(size_t begin, size_t end);
@@ -84,6 +101,8 @@ class HtmlForm {
   OutputFile& out_;
   HtmlTargets targets_;
   HtmlPageSize size_;
+  ReadyTags tags_;
+  LineNumberField number_field_;
   bool page_open_ = false;
   int64_t pages_ = 0;
   // The listed line being written.

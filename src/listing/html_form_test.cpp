@@ -60,6 +60,35 @@ TEST(HtmlFormTest, MarksAreClosedAtABreakAndOpenedAgainAfterIt) {
             "     <a href=#TOTAL>al</a>&lt;<em>0</em> <b>then</b> <i>{done}</i>\n");
 }
 
+TEST(HtmlFormTest, EachLineHasItsNumberAsItsAnchorAlsoWhereTheDigitsGrowOrTheNumbersJump) {
+  struct Case {
+    int64_t number;
+    bool field;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {9, true, "<u id=9>   9 </u>"},
+      {10, true, "<u id=10>  10 </u>"},
+      {11, false, "<u id=11></u>"},
+      {999, true, "<u id=999> 999 </u>"},
+      {1000, true, "<u id=1000>1000 </u>"},
+      {9999, true, "<u id=9999>9999 </u>"},
+      {10000, true, "<u id=10000>10000 </u>"},
+      {10001, false, "<u id=10001></u>"},
+      {7, true, "<u id=7>   7 </u>"},
+      {1234567890123, true, "<u id=1234567890123>1234567890123 </u>"},
+  };
+  FormRun run;
+  run.form.Text("");
+  run.Take();
+  for (const Case& c : cases) {
+    run.form.BeginLine(c.number, c.field, "x", LineMarks{});
+    EXPECT_EQ(run.Take(), c.expected) << c.number;
+    run.form.EndLine();
+    run.Take();
+  }
+}
+
 TEST(HtmlFormTest, LinksOnlyWhereTheirTargetsAreWritten) {
   FormRun run(HtmlTargets{false, false, false});
   const std::string line = "Total {$I a.inc}";
