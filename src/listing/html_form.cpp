@@ -1,6 +1,7 @@
 #include "listing/html_form.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -67,6 +68,29 @@ char* Append(char* to, std::string_view text) {
 char* AppendDigits(char* to, uint64_t value) {
   return to + FormatDecimal(static_cast<int64_t>(value), to);
 }
+
+/// Line numbers below this count up in a word of eight digits.
+constexpr int64_t kCountedLimit = 100000000;
+
+/// The digits of `number` (below kCountedLimit) a byte each, the last digit lowest.
+uint64_t DigitValues(int64_t number) {
+  uint64_t values = 0;
+  for (int i = 0; i < 8; ++i, number /= 10) values |= static_cast<uint64_t>(number % 10) << (8 * i);
+  return values;
+}
+
+/// DigitValues of the next number, which is below kCountedLimit: the 9s that a carry passes
+/// wrap to 0 by each digit held as 246 more.
+uint64_t CountUp(uint64_t values) {
+  constexpr uint64_t kBias = 0xF6F6F6F6F6F6F6F6u;
+  const uint64_t biased = values + kBias + 1;
+  // The digits that wrapped are 0; the others lose their bias again.
+  const uint64_t kept = (biased >> 7) & 0x0101010101010101u;
+  return biased - kept * 0xF6;
+}
+
+/// The eight digits as text, in their order in memory read as a little-endian word.
+uint64_t DigitText(uint64_t values) { return __builtin_bswap64(values + 0x3030303030303030u); }
 
 /// The id of a page.
 void WritePageId(OutputFile& out, int64_t page) {
@@ -235,24 +259,62 @@ void HtmlForm::BeginLine(int64_t number, bool field, std::string_view text,
   plain_ = IsPlainHtml(text);
   ascii_ = plain_ || IsAscii(text);
   encoding_ = ascii_ || IsValidUtf8(text) ? TextEncoding::kUtf8 : TextEncoding::kCp437;
-  marks_ = marks;
+  // Field by field: the caller has just stored them a word at a time, and a wider load of
+  // what is still on its way to memory waits.
+  marks_.marks = marks.marks;
+  marks_.names = marks.names;
   mark_ = 0;
   written_ = 0;
   if (number == 0) {
     if (field) out_.Write("<u>---- </u>");
     return;
   }
-  // The line's anchor, on its number field or on an empty element where it has none. Lines
-  // come one after the other: the field's digits are counted up, not divided out.
-  const std::string_view number_field = number_field_.For(number);
-  size_t pad = 0;
-  while (number_field[pad] == ' ') ++pad;
-  const std::string_view digits = number_field.substr(pad, number_field.size() - pad - 1);
+  // The line's anchor, on its number field or on an empty element where it has none.
   char* start = out_.Room(64);
   char* at = Append(start, "<u id=");
-  at = Append(at, digits);
+  if (std::endian::native != std::endian::little || number >= kCountedLimit || number < 1) {
+    // Past what the digits count up to: divided out.
+    char* digits = at;
+    at = AppendDigits(at, static_cast<uint64_t>(number));
+    const auto length = at - digits;
+    *at++ = '>';
+    if (field) {
+      for (auto pad = length; pad < 4; ++pad) *at++ = ' ';
+      std::memmove(at, digits, static_cast<size_t>(length));
+      at += length;
+      *at++ = ' ';
+    }
+    at = Append(at, "</u>");
+    out_.Commit(static_cast<size_t>(at - start));
+    return;
+  }
+  // Lines come one after the other: the digits are counted up in a word, not divided out.
+  if (number == anchor_number_ + 1) {
+    anchor_digits_ = CountUp(anchor_digits_);
+  } else {
+    anchor_digits_ = DigitValues(number);
+  }
+  anchor_number_ = number;
+  const auto leading = static_cast<unsigned>(__builtin_clzll(anchor_digits_) / 8);
+  const unsigned count = 8 - leading;
+  const uint64_t digit_text = DigitText(anchor_digits_);  // with zeros before the number
+  const uint64_t digits = digit_text >> (8 * leading);
+  std::memcpy(at, &digits, 8);
+  at += count;
   *at++ = '>';
-  if (field) at = Append(at, number_field);
+  if (field) {
+    if (count >= 4) {
+      std::memcpy(at, &digits, 8);
+      at += count;
+    } else {
+      // The last four of the eight, the zeros before the number blank.
+      const uint64_t blanks = (uint64_t{1} << (8 * (4 - count))) - 1;
+      const uint64_t four = ((digit_text >> 32) & ~blanks) | (0x2020202020202020u & blanks);
+      std::memcpy(at, &four, 8);
+      at += 4;
+    }
+    *at++ = ' ';
+  }
   at = Append(at, "</u>");
   out_.Commit(static_cast<size_t>(at - start));
 }
@@ -304,7 +366,7 @@ char* HtmlForm::OpenTag(char* to, const TextMark& mark) {
   std::memcpy(to, tag.open, sizeof tag.open);
   to += tag.open_size;
   if (tag.named) {
-    to = Append(to, marks_.names.substr(mark.link, mark.link_length));
+    to = Append(to, std::string_view(marks_.names.data() + mark.link, mark.link_length));
     *to++ = '>';
   } else if (tag.numbered) {
     to = AppendDigits(to, mark.link);
@@ -400,11 +462,15 @@ bool HtmlForm::SourceInPlace(size_t begin, size_t end) {
     const char* piece = line + from;
     const size_t size = until - from;
     if (!plain_ && !raw) return AppendHtmlAscii(to, std::string_view(piece, size));
-    // Read sixteen bytes where the line has them.
-    if (size <= 16 && line_end - piece >= 16) {
+    // Sixteen bytes a step, the last step ending where the piece ends; a short piece is read
+    // as sixteen bytes where the line has them.
+    if (size >= 16) {
+      for (size_t i = 0; i + 16 < size; i += 16) std::memcpy(to + i, piece + i, 16);
+      std::memcpy(to + size - 16, piece + size - 16, 16);
+    } else if (line_end - piece >= 16) {
       std::memcpy(to, piece, 16);
     } else {
-      std::memcpy(to, piece, size);
+      CopyShort(to, piece, size);
     }
     return to + size;
   };
@@ -416,7 +482,7 @@ bool HtmlForm::SourceInPlace(size_t begin, size_t end) {
     std::memcpy(to, tag.open, sizeof tag.open);
     to += tag.open_size;
     if (tag.named) {
-      to = Append(to, marks_.names.substr(mark.link, mark.link_length));
+      to = Append(to, std::string_view(marks_.names.data() + mark.link, mark.link_length));
       *to++ = '>';
     } else if (tag.numbered) {
       to = AppendDigits(to, mark.link);

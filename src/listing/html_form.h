@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "listing/html_text.h"
-#include "listing/line_number_field.h"
 #include "listing/listing_form.h"
 #include "platform/output_file.h"
 
@@ -102,7 +101,10 @@ class HtmlForm {
   HtmlTargets targets_;
   HtmlPageSize size_;
   ReadyTags tags_;
-  LineNumberField number_field_;
+  // The digits of the last line number, counted up for the next: a byte each, the last
+  // digit lowest, eight at most (0: none yet).
+  uint64_t anchor_digits_ = 0;
+  int64_t anchor_number_ = 0;
   bool page_open_ = false;
   int64_t pages_ = 0;
   // The listed line being written.

@@ -76,6 +76,11 @@ TEST(HtmlFormTest, EachLineHasItsNumberAsItsAnchorAlsoWhereTheDigitsGrowOrTheNum
       {10000, true, "<u id=10000>10000 </u>"},
       {10001, false, "<u id=10001></u>"},
       {7, true, "<u id=7>   7 </u>"},
+      {99999999, true, "<u id=99999999>99999999 </u>"},
+      {100000000, true, "<u id=100000000>100000000 </u>"},
+      {100000001, false, "<u id=100000001></u>"},
+      {1, true, "<u id=1>   1 </u>"},
+      {2, false, "<u id=2></u>"},
       {1234567890123, true, "<u id=1234567890123>1234567890123 </u>"},
   };
   FormRun run;
@@ -84,6 +89,17 @@ TEST(HtmlFormTest, EachLineHasItsNumberAsItsAnchorAlsoWhereTheDigitsGrowOrTheNum
   for (const Case& c : cases) {
     run.form.BeginLine(c.number, c.field, "x", LineMarks{});
     EXPECT_EQ(run.Take(), c.expected) << c.number;
+    run.form.EndLine();
+    run.Take();
+  }
+  // Every carry of the digits counted up, from one line to the next.
+  for (int64_t number = 1; number <= 120000; ++number) {
+    run.form.BeginLine(number, number % 2 == 0, "x", LineMarks{});
+    const std::string digits = std::to_string(number);
+    const std::string field =
+        number % 2 == 0 ? std::string(digits.size() < 4 ? 4 - digits.size() : 0, ' ') + digits + " "
+                        : "";
+    ASSERT_EQ(run.Take(), "<u id=" + digits + ">" + field + "</u>");
     run.form.EndLine();
     run.Take();
   }
