@@ -92,6 +92,18 @@ uint64_t CountUp(uint64_t values) {
 /// The eight digits as text, in their order in memory read as a little-endian word.
 uint64_t DigitText(uint64_t values) { return __builtin_bswap64(values + 0x3030303030303030u); }
 
+/// The decimal digits of `value` (below 10^8) as text in a little-endian word, the first
+/// digit lowest, with zeros before the number; computed in the word, each step halving the
+/// digits of every part at once.
+uint64_t EightDigits(uint32_t value) {
+  // Two parts of four digits, then four of two, then eight of one.
+  uint64_t parts = value / 10000 | static_cast<uint64_t>(value % 10000) << 32;
+  const uint64_t hundreds = ((parts * 5243) >> 19) & 0x0000007F0000007Fu;
+  parts = hundreds | (parts - hundreds * 100) << 16;
+  const uint64_t tens = ((parts * 103) >> 10) & 0x000F000F000F000Fu;
+  return (tens | (parts - tens * 10) << 8) + 0x3030303030303030u;
+}
+
 /// The id of a page.
 void WritePageId(OutputFile& out, int64_t page) {
   out.Write("p.");
@@ -500,11 +512,22 @@ bool HtmlForm::SourceInPlace(size_t begin, size_t end) {
 
 void HtmlForm::EntryName(std::string_view name) {
   OpenPage();
-  out_.Write("<dfn id=");
-  WriteNameId(out_, name);
-  out_.Put('>');
-  AnyText(name);
-  out_.Write("</dfn>");
+  if (IsPlainName(name)) {
+    // Most names are their own id and text: built in place.
+    char* start = out_.Room(2 * name.size() + 16);
+    char* at = Append(start, "<dfn id=");
+    at = Append(at, name);
+    *at++ = '>';
+    at = Append(at, name);
+    at = Append(at, "</dfn>");
+    out_.Commit(static_cast<size_t>(at - start));
+  } else {
+    out_.Write("<dfn id=");
+    WriteNameId(out_, name);
+    out_.Put('>');
+    AnyText(name);
+    out_.Write("</dfn>");
+  }
   const auto first = name.empty() ? 0 : static_cast<unsigned char>(name[0]);
   size_t letter = first >= 'A' && first <= 'Z' ? first - 'A' : first == '_' ? 26 : letters_.size();
   if (letter < letters_.size() && letters_[letter].empty()) letters_[letter] = name;
@@ -512,27 +535,47 @@ void HtmlForm::EntryName(std::string_view name) {
 
 void HtmlForm::LineField(uint32_t line, bool declared) {
   OpenPage();
-  char digits[24];
-  char* digits_end = AppendDigits(digits, line);
-  const std::string_view number(digits, static_cast<size_t>(digits_end - digits));
   char* start = out_.Room(64);
   char* at = start;
+  // The number's digits as one word, written where they go, a word at a time.
+  uint64_t digits = 0;
+  size_t length = 0;
+  char slow[24];
+  const bool in_word = std::endian::native == std::endian::little && line < kCountedLimit;
+  if (in_word) {
+    const uint64_t text = EightDigits(line);
+    // The zeros before the number, the lowest bytes that are zero as digits; 0 keeps its last.
+    const uint64_t values = (text - 0x3030303030303030u) | uint64_t{1} << 56;
+    const auto leading = static_cast<unsigned>(__builtin_ctzll(values)) / 8;
+    digits = text >> (8 * leading);
+    length = 8 - leading;
+  } else {
+    length = static_cast<size_t>(AppendDigits(slow, line) - slow);
+  }
+  auto number = [&](char* to) {
+    if (in_word) {
+      std::memcpy(to, &digits, 8);
+    } else {
+      std::memcpy(to, slow, length);
+    }
+    return to + length;
+  };
   // The field's blanks: eight written, as many kept as the number leaves.
   std::memcpy(at, "        ", 8);
-  const size_t used = number.size() + (declared ? 1 : 0);
+  const size_t used = length + (declared ? 1 : 0);
   if (used < 8) at += 8 - used;
   if (targets_.lines) {
     at = declared ? Append(at, "<a class=d href=#") : Append(at, "<a href=#");
-    at = Append(at, number);
+    at = number(at);
     at = declared ? Append(at, ">*") : Append(at, ">");
-    at = Append(at, number);
+    at = number(at);
     at = Append(at, "</a>");
   } else if (declared) {
     at = Append(at, "<span class=d>*");
-    at = Append(at, number);
+    at = number(at);
     at = Append(at, "</span>");
   } else {
-    at = Append(at, number);
+    at = number(at);
   }
   out_.Commit(static_cast<size_t>(at - start));
 }
@@ -541,6 +584,16 @@ void HtmlForm::NameReference(std::string_view name) {
   OpenPage();
   if (!targets_.entries) {
     AnyText(name);
+    return;
+  }
+  if (IsPlainName(name)) {
+    char* start = out_.Room(2 * name.size() + 16);
+    char* at = Append(start, "<a href=#");
+    at = Append(at, name);
+    *at++ = '>';
+    at = Append(at, name);
+    at = Append(at, "</a>");
+    out_.Commit(static_cast<size_t>(at - start));
     return;
   }
   out_.Write("<a href=#");

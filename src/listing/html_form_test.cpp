@@ -141,9 +141,12 @@ TEST(HtmlFormTest, TheCrossReferenceLinksToLinesAndTheIndexToItsLetters) {
   run.form.EndLine();
   run.form.EntryName("_TEMP");
   run.form.EndLine();
+  run.form.EntryName("GR\xC3\x9CN");
+  run.form.EndLine();
   run.form.SectionTitle(Section::kUnused, "Names declared and never used:");
   run.form.EndLine();
   run.form.NameReference("AXIS");
+  run.form.NameReference("GR\xC3\x9CN");
   run.form.Footer(1, 0, "PAGE 1");
   run.form.EndDocument();
   std::string text = run.Take();
@@ -151,8 +154,11 @@ TEST(HtmlFormTest, TheCrossReferenceLinksToLinesAndTheIndexToItsLetters) {
                       "     <a class=d href=#14>*14</a>     <a href=#120>120</a>\n"),
             std::string::npos)
       << text;
+  EXPECT_NE(text.find("<dfn id=_TEMP>_TEMP</dfn>\n<dfn id=GR.C3.9CN>GR\xC3\x9CN</dfn>\n"),
+            std::string::npos)
+      << text;
   EXPECT_NE(text.find("<span class=\"t\" id=\"s.unused\">Names declared and never used:</span>"
-                      "\n<a href=#AXIS>AXIS</a>"),
+                      "\n<a href=#AXIS>AXIS</a><a href=#GR.C3.9CN>GR\xC3\x9CN</a>"),
             std::string::npos)
       << text;
   EXPECT_NE(text.find("<nav><a href=\"#p.1\">Listing</a> <a href=\"#p.1\">Cross reference</a> "
@@ -163,6 +169,33 @@ TEST(HtmlFormTest, TheCrossReferenceLinksToLinesAndTheIndexToItsLetters) {
                       "Quillmark</nav>\n</body>\n</html>\n"),
             std::string::npos)
       << text;
+}
+
+TEST(HtmlFormTest, ALineFieldOfTheCrossReferenceHoldsNumbersOfEveryLength) {
+  const uint32_t lines[] = {0,        1,        9,        10,        99,        100,        999,
+                            1000,     9999,     10000,    99999,     100000,    1000000,    9999999,
+                            10000000, 12345678, 99999999, 100000000, 123456789, 4294967295u};
+  for (bool with_lines : {false, true}) {
+    FormRun run(HtmlTargets{with_lines, true, true});
+    run.form.Text("");
+    run.Take();
+    for (uint32_t line : lines) {
+      for (bool declared : {false, true}) {
+        run.form.LineField(line, declared);
+        const std::string digits = std::to_string(line);
+        const size_t used = digits.size() + (declared ? 1 : 0);
+        const std::string blanks(used < 8 ? 8 - used : 0, ' ');
+        std::string expected;
+        if (with_lines) {
+          expected = blanks + (declared ? "<a class=d href=#" : "<a href=#") + digits +
+                     (declared ? ">*" : ">") + digits + "</a>";
+        } else {
+          expected = blanks + (declared ? "<span class=d>*" + digits + "</span>" : digits);
+        }
+        EXPECT_EQ(run.Take(), expected) << line << (declared ? " declared" : "");
+      }
+    }
+  }
 }
 
 TEST(HtmlFormTest, ALineThatIsNoUtf8ShowsCodePage437AndAUtf8LineIsNeverCut) {

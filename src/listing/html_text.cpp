@@ -203,6 +203,12 @@ void WriteHtmlText(OutputFile& out, std::string_view text, TextEncoding encoding
   }
 }
 
+bool IsPlainName(std::string_view name) {
+  bool plain = true;
+  for (char c : name) plain &= kPlainInId[static_cast<unsigned char>(c)];
+  return plain;
+}
+
 void WriteNameId(OutputFile& out, std::string_view name) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   size_t i = 0;
