@@ -219,7 +219,7 @@ void HtmlForm::Number(int64_t value, int width) {
   out_.Number(value, width);
 }
 
-void HtmlForm::EndLine() {
+void HtmlForm::EndLineSlow() {
   OpenPage();
   // A mark never spans a line end: a wrapped piece is marked again after the break.
   CloseMark();
@@ -410,8 +410,7 @@ void HtmlForm::CloseMark() {
   raw_ = false;
 }
 
-void HtmlForm::Source(size_t begin, size_t end) {
-  if (ascii_ && !mark_open_ && SourceInPlace(begin, end)) return;
+void HtmlForm::SourcePieces(size_t begin, size_t end) {
   if (encoding_ == TextEncoding::kUtf8) {
     // A character that a break cut (one column a byte) is written whole before the break.
     begin = std::max(begin, written_);

@@ -47,7 +47,14 @@ class HtmlForm {
   void Text(std::string_view text);
   void Spaces(int64_t count);
   void Number(int64_t value, int width);
-  void EndLine();
+  void EndLine() {
+    // The common case, on an open page with no mark open, without a call.
+    if (page_open_ && !mark_open_) {
+      out_.Put('\n');
+      return;
+    }
+    EndLineSlow();
+  }
   void BeginSection(Section section);
   /// A title that the index leads to: the list of unused names.
   void SectionTitle(Section section, std::string_view text);
@@ -55,7 +62,13 @@ class HtmlForm {
   void Footer(int64_t page, int64_t gap, std::string_view text);
 
   void BeginLine(int64_t number, bool field, std::string_view text, const LineMarks& marks);
-  void Source(size_t begin, size_t end);
+  void Source(size_t begin, size_t end) {
+    if (ascii_ && !mark_open_ && SourceInPlace(begin, end)) return;
+    SourcePieces(begin, end);
+  }
+  /// False when the line begun holds no tab: a line with nothing to escape holds no control
+  /// code.
+  bool MayHoldTab() const { return !plain_; }
 
   void EntryName(std::string_view name);
   void LineField(uint32_t line, bool declared);
@@ -68,6 +81,7 @@ class HtmlForm {
 
  private:
   void OpenPage();
+  void EndLineSlow();
   void OpenMark(const TextMark& mark);
   /// The tags of a kind of mark as ready bytes, copied in words of fixed size.
   struct ReadyTag {
@@ -93,6 +107,8 @@ class HtmlForm {
   /// Source for a line of ASCII in one room of the listing file, when the piece holds its
   /// marks whole; false when it does not.
   bool SourceInPlace(size_t begin, size_t end);
+  /// Source piece by piece, a mark's tags written as they open and close.
+  void SourcePieces(size_t begin, size_t end);
   void CloseMark();
   /// Text that may not be UTF-8: shown in code page 437 then.
   void AnyText(std::string_view text);
