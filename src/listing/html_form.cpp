@@ -1,6 +1,7 @@
 #include "listing/html_form.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -66,6 +67,41 @@ char* Append(char* to, std::string_view text) {
 /// Writes the decimal digits of `value` at `to`; returns the end.
 char* AppendDigits(char* to, uint64_t value) {
   return to + FormatDecimal(static_cast<int64_t>(value), to);
+}
+
+/// Line numbers below this count up in a word of eight digits.
+constexpr int64_t kCountedLimit = 100000000;
+
+/// The digits of `number` (below kCountedLimit) a byte each, the last digit lowest.
+uint64_t DigitValues(int64_t number) {
+  uint64_t values = 0;
+  for (int i = 0; i < 8; ++i, number /= 10) values |= static_cast<uint64_t>(number % 10) << (8 * i);
+  return values;
+}
+
+/// DigitValues of the next number, which is below kCountedLimit: the 9s that a carry passes
+/// wrap to 0 by each digit held as 246 more.
+uint64_t CountUp(uint64_t values) {
+  constexpr uint64_t kBias = 0xF6F6F6F6F6F6F6F6u;
+  const uint64_t biased = values + kBias + 1;
+  // The digits that wrapped are 0; the others lose their bias again.
+  const uint64_t kept = (biased >> 7) & 0x0101010101010101u;
+  return biased - kept * 0xF6;
+}
+
+/// The eight digits as text, in their order in memory read as a little-endian word.
+uint64_t DigitText(uint64_t values) { return __builtin_bswap64(values + 0x3030303030303030u); }
+
+/// The decimal digits of `value` (below 10^8) as text in a little-endian word, the first
+/// digit lowest, with zeros before the number; computed in the word, each step halving the
+/// digits of every part at once.
+uint64_t EightDigits(uint32_t value) {
+  // Two parts of four digits, then four of two, then eight of one.
+  uint64_t parts = value / 10000 | static_cast<uint64_t>(value % 10000) << 32;
+  const uint64_t hundreds = ((parts * 5243) >> 19) & 0x0000007F0000007Fu;
+  parts = hundreds | (parts - hundreds * 100) << 16;
+  const uint64_t tens = ((parts * 103) >> 10) & 0x000F000F000F000Fu;
+  return (tens | (parts - tens * 10) << 8) + 0x3030303030303030u;
 }
 
 /// The id of a page.
@@ -183,7 +219,7 @@ void HtmlForm::Number(int64_t value, int width) {
   out_.Number(value, width);
 }
 
-void HtmlForm::EndLine() {
+void HtmlForm::EndLineSlow() {
   OpenPage();
   // A mark never spans a line end: a wrapped piece is marked again after the break.
   CloseMark();
@@ -235,7 +271,10 @@ void HtmlForm::BeginLine(int64_t number, bool field, std::string_view text,
   plain_ = IsPlainHtml(text);
   ascii_ = plain_ || IsAscii(text);
   encoding_ = ascii_ || IsValidUtf8(text) ? TextEncoding::kUtf8 : TextEncoding::kCp437;
-  marks_ = marks;
+  // Field by field: the caller has just stored them a word at a time, and a wider load of
+  // what is still on its way to memory waits.
+  marks_.marks = marks.marks;
+  marks_.names = marks.names;
   mark_ = 0;
   written_ = 0;
   if (number == 0) {
@@ -245,64 +284,105 @@ void HtmlForm::BeginLine(int64_t number, bool field, std::string_view text,
   // The line's anchor, on its number field or on an empty element where it has none.
   char* start = out_.Room(64);
   char* at = Append(start, "<u id=");
-  char* digits = at;
-  at = AppendDigits(at, static_cast<uint64_t>(number));
-  const auto length = at - digits;
+  if (std::endian::native != std::endian::little || number >= kCountedLimit || number < 1) {
+    // Past what the digits count up to: divided out.
+    char* digits = at;
+    at = AppendDigits(at, static_cast<uint64_t>(number));
+    const auto length = at - digits;
+    *at++ = '>';
+    if (field) {
+      for (auto pad = length; pad < 4; ++pad) *at++ = ' ';
+      std::memmove(at, digits, static_cast<size_t>(length));
+      at += length;
+      *at++ = ' ';
+    }
+    at = Append(at, "</u>");
+    out_.Commit(static_cast<size_t>(at - start));
+    return;
+  }
+  // Lines come one after the other: the digits are counted up in a word, not divided out.
+  if (number == anchor_number_ + 1) {
+    anchor_digits_ = CountUp(anchor_digits_);
+  } else {
+    anchor_digits_ = DigitValues(number);
+  }
+  anchor_number_ = number;
+  const auto leading = static_cast<unsigned>(__builtin_clzll(anchor_digits_) / 8);
+  const unsigned count = 8 - leading;
+  const uint64_t digit_text = DigitText(anchor_digits_);  // with zeros before the number
+  const uint64_t digits = digit_text >> (8 * leading);
+  std::memcpy(at, &digits, 8);
+  at += count;
   *at++ = '>';
   if (field) {
-    for (auto pad = length; pad < 4; ++pad) *at++ = ' ';
-    std::memmove(at, digits, static_cast<size_t>(length));
-    at += length;
+    if (count >= 4) {
+      std::memcpy(at, &digits, 8);
+      at += count;
+    } else {
+      // The last four of the eight, the zeros before the number blank.
+      const uint64_t blanks = (uint64_t{1} << (8 * (4 - count))) - 1;
+      const uint64_t four = ((digit_text >> 32) & ~blanks) | (0x2020202020202020u & blanks);
+      std::memcpy(at, &four, 8);
+      at += 4;
+    }
     *at++ = ' ';
   }
   at = Append(at, "</u>");
   out_.Commit(static_cast<size_t>(at - start));
 }
 
+HtmlForm::ReadyTags HtmlForm::MakeTags(HtmlTargets targets) {
+  ReadyTags tags{};
+  auto set = [&](MarkStyle style, bool linked, std::string_view open, std::string_view close,
+                 bool raw) {
+    ReadyTag& tag = tags[static_cast<size_t>(style) * 2 + (linked ? 1 : 0)];
+    std::memcpy(tag.open, open.data(), open.size());
+    std::memcpy(tag.close, close.data(), close.size());
+    tag.open_size = static_cast<uint8_t>(open.size());
+    tag.close_size = static_cast<uint8_t>(close.size());
+    tag.raw = raw;
+    return &tag;
+  };
+  for (bool linked : {false, true}) {
+    // An identifier links to its entry where the cross-reference is written.
+    const bool name_link = linked && targets.entries;
+    if (name_link) {
+      set(MarkStyle::kName, linked, "<a href=#", "</a>", true)->named = true;
+      set(MarkStyle::kDeclaration, linked, "<a class=d href=#", "</a>", true)->named = true;
+    } else {
+      set(MarkStyle::kName, linked, "", "", true);
+      set(MarkStyle::kDeclaration, linked, "<span class=d>", "</span>", true);
+    }
+    set(MarkStyle::kReserved, linked, "<b>", "</b>", true);
+    set(MarkStyle::kComment, linked, "<i>", "</i>", false);
+    set(MarkStyle::kString, linked, "<q>", "</q>", false);
+    set(MarkStyle::kNumber, linked, "<em>", "</em>", true);
+    // A file link's `link` is the file's number, not a place among the names.
+    if (targets.files) {
+      set(MarkStyle::kFileLink, linked, "<a href=#f.", "</a>", false)->numbered = true;
+    } else {
+      set(MarkStyle::kFileLink, linked, "", "", false);
+    }
+  }
+  return tags;
+}
+
+HtmlForm::HtmlForm(OutputFile& out, HtmlTargets targets, HtmlPageSize size)
+    : out_(out), targets_(targets), size_(size), tags_(MakeTags(targets)) {}
+
 char* HtmlForm::OpenTag(char* to, const TextMark& mark) {
-  const bool name_link = targets_.entries && mark.link_length > 0;
-  // A file link's `link` is the file's number, not a place among the names.
-  const std::string_view name =
-      mark.link_length > 0 ? marks_.names.substr(mark.link, mark.link_length) : std::string_view();
+  const ReadyTag& tag = TagOf(mark);
   // The bytes of a word or a number need no escaping in a line of ASCII.
-  raw_ = ascii_;
-  switch (mark.style) {
-    case MarkStyle::kName:
-      if (!name_link) {
-        close_ = {};
-        return to;
-      }
-      close_ = "</a>";
-      return Append(Append(Append(to, "<a href=#"), name), ">");
-    case MarkStyle::kDeclaration:
-      if (!name_link) {
-        close_ = "</span>";
-        return Append(to, "<span class=d>");
-      }
-      close_ = "</a>";
-      return Append(Append(Append(to, "<a class=d href=#"), name), ">");
-    case MarkStyle::kReserved:
-      close_ = "</b>";
-      return Append(to, "<b>");
-    case MarkStyle::kComment:
-      raw_ = false;
-      close_ = "</i>";
-      return Append(to, "<i>");
-    case MarkStyle::kString:
-      raw_ = false;
-      close_ = "</q>";
-      return Append(to, "<q>");
-    case MarkStyle::kNumber:
-      close_ = "</em>";
-      return Append(to, "<em>");
-    case MarkStyle::kFileLink:
-      raw_ = false;
-      if (!targets_.files) {
-        close_ = {};
-        return to;
-      }
-      close_ = "</a>";
-      return Append(AppendDigits(Append(to, "<a href=#f."), mark.link), ">");
+  raw_ = ascii_ && tag.raw;
+  close_ = std::string_view(tag.close, tag.close_size);
+  std::memcpy(to, tag.open, sizeof tag.open);
+  to += tag.open_size;
+  if (tag.named) {
+    to = Append(to, std::string_view(marks_.names.data() + mark.link, mark.link_length));
+    *to++ = '>';
+  } else if (tag.numbered) {
+    to = AppendDigits(to, mark.link);
+    *to++ = '>';
   }
   return to;
 }
@@ -330,8 +410,7 @@ void HtmlForm::CloseMark() {
   raw_ = false;
 }
 
-void HtmlForm::Source(size_t begin, size_t end) {
-  if (ascii_ && !mark_open_ && SourceInPlace(begin, end)) return;
+void HtmlForm::SourcePieces(size_t begin, size_t end) {
   if (encoding_ == TextEncoding::kUtf8) {
     // A character that a break cut (one column a byte) is written whole before the break.
     begin = std::max(begin, written_);
@@ -377,41 +456,77 @@ bool HtmlForm::SourceInPlace(size_t begin, size_t end) {
   // tags, built in one room of the listing file.
   const std::span<const TextMark> marks = marks_.marks;
   const size_t per_byte = plain_ ? 1 : kMostPerAsciiByte;
-  size_t room = (end - begin) * per_byte;
+  // Short pieces are copied sixteen bytes at a time, which may write that much past them.
+  size_t room = (end - begin) * per_byte + 16;
   size_t last = mark_;
   for (; last < marks.size() && marks[last].begin < end; ++last) {
-    if (marks[last].end > end || marks[last].begin < begin) return false;
     room += kTagRoom + marks[last].link_length;
   }
+  // Marks come in order, none overlapping another: the first and the last tell.
+  if (last > mark_ && (marks[mark_].begin < begin || marks[last - 1].end > end)) return false;
   if (room > OutputFile::kMaxRoom) return false;
   char* start = out_.Room(room);
   char* to = start;
+  const char* line = line_.data();
+  const char* line_end = line + line_.size();
   auto text = [&](size_t from, size_t until, bool raw) {
-    const std::string_view piece(line_.data() + from, until - from);
-    return plain_ || raw ? Append(to, piece) : AppendHtmlAscii(to, piece);
+    const char* piece = line + from;
+    const size_t size = until - from;
+    if (!plain_ && !raw) return AppendHtmlAscii(to, std::string_view(piece, size));
+    // Sixteen bytes a step, the last step ending where the piece ends; a short piece is read
+    // as sixteen bytes where the line has them.
+    if (size >= 16) {
+      for (size_t i = 0; i + 16 < size; i += 16) std::memcpy(to + i, piece + i, 16);
+      std::memcpy(to + size - 16, piece + size - 16, 16);
+    } else if (line_end - piece >= 16) {
+      std::memcpy(to, piece, 16);
+    } else {
+      CopyShort(to, piece, size);
+    }
+    return to + size;
   };
   size_t at = begin;
   for (; mark_ < last; ++mark_) {
     const TextMark& mark = marks[mark_];
     to = text(at, mark.begin, false);
-    to = OpenTag(to, mark);
-    to = text(mark.begin, mark.end, raw_);
-    to = Append(to, close_);
+    const ReadyTag& tag = TagOf(mark);
+    std::memcpy(to, tag.open, sizeof tag.open);
+    to += tag.open_size;
+    if (tag.named) {
+      to = Append(to, std::string_view(marks_.names.data() + mark.link, mark.link_length));
+      *to++ = '>';
+    } else if (tag.numbered) {
+      to = AppendDigits(to, mark.link);
+      *to++ = '>';
+    }
+    to = text(mark.begin, mark.end, tag.raw);
+    std::memcpy(to, tag.close, sizeof tag.close);
+    to += tag.close_size;
     at = mark.end;
   }
   to = text(at, end, false);
   out_.Commit(static_cast<size_t>(to - start));
-  raw_ = false;
   return true;
 }
 
 void HtmlForm::EntryName(std::string_view name) {
   OpenPage();
-  out_.Write("<dfn id=");
-  WriteNameId(out_, name);
-  out_.Put('>');
-  AnyText(name);
-  out_.Write("</dfn>");
+  if (IsPlainName(name)) {
+    // Most names are their own id and text: built in place.
+    char* start = out_.Room(2 * name.size() + 16);
+    char* at = Append(start, "<dfn id=");
+    at = Append(at, name);
+    *at++ = '>';
+    at = Append(at, name);
+    at = Append(at, "</dfn>");
+    out_.Commit(static_cast<size_t>(at - start));
+  } else {
+    out_.Write("<dfn id=");
+    WriteNameId(out_, name);
+    out_.Put('>');
+    AnyText(name);
+    out_.Write("</dfn>");
+  }
   const auto first = name.empty() ? 0 : static_cast<unsigned char>(name[0]);
   size_t letter = first >= 'A' && first <= 'Z' ? first - 'A' : first == '_' ? 26 : letters_.size();
   if (letter < letters_.size() && letters_[letter].empty()) letters_[letter] = name;
@@ -419,27 +534,47 @@ void HtmlForm::EntryName(std::string_view name) {
 
 void HtmlForm::LineField(uint32_t line, bool declared) {
   OpenPage();
-  char digits[24];
-  char* digits_end = AppendDigits(digits, line);
-  const std::string_view number(digits, static_cast<size_t>(digits_end - digits));
   char* start = out_.Room(64);
   char* at = start;
+  // The number's digits as one word, written where they go, a word at a time.
+  uint64_t digits = 0;
+  size_t length = 0;
+  char slow[24];
+  const bool in_word = std::endian::native == std::endian::little && line < kCountedLimit;
+  if (in_word) {
+    const uint64_t text = EightDigits(line);
+    // The zeros before the number, the lowest bytes that are zero as digits; 0 keeps its last.
+    const uint64_t values = (text - 0x3030303030303030u) | uint64_t{1} << 56;
+    const auto leading = static_cast<unsigned>(__builtin_ctzll(values)) / 8;
+    digits = text >> (8 * leading);
+    length = 8 - leading;
+  } else {
+    length = static_cast<size_t>(AppendDigits(slow, line) - slow);
+  }
+  auto number = [&](char* to) {
+    if (in_word) {
+      std::memcpy(to, &digits, 8);
+    } else {
+      std::memcpy(to, slow, length);
+    }
+    return to + length;
+  };
   // The field's blanks: eight written, as many kept as the number leaves.
   std::memcpy(at, "        ", 8);
-  const size_t used = number.size() + (declared ? 1 : 0);
+  const size_t used = length + (declared ? 1 : 0);
   if (used < 8) at += 8 - used;
   if (targets_.lines) {
     at = declared ? Append(at, "<a class=d href=#") : Append(at, "<a href=#");
-    at = Append(at, number);
+    at = number(at);
     at = declared ? Append(at, ">*") : Append(at, ">");
-    at = Append(at, number);
+    at = number(at);
     at = Append(at, "</a>");
   } else if (declared) {
     at = Append(at, "<span class=d>*");
-    at = Append(at, number);
+    at = number(at);
     at = Append(at, "</span>");
   } else {
-    at = Append(at, number);
+    at = number(at);
   }
   out_.Commit(static_cast<size_t>(at - start));
 }
@@ -448,6 +583,16 @@ void HtmlForm::NameReference(std::string_view name) {
   OpenPage();
   if (!targets_.entries) {
     AnyText(name);
+    return;
+  }
+  if (IsPlainName(name)) {
+    char* start = out_.Room(2 * name.size() + 16);
+    char* at = Append(start, "<a href=#");
+    at = Append(at, name);
+    *at++ = '>';
+    at = Append(at, name);
+    at = Append(at, "</a>");
+    out_.Commit(static_cast<size_t>(at - start));
     return;
   }
   out_.Write("<a href=#");

@@ -42,8 +42,7 @@ struct HtmlPageState {
 /// valid UTF-8 shows its bytes from 128 up as the characters of code page 437.
 class HtmlForm {
  public:
-  HtmlForm(OutputFile& out, HtmlTargets targets, HtmlPageSize size)
-      : out_(out), targets_(targets), size_(size) {}
+  HtmlForm(OutputFile& out, HtmlTargets targets, HtmlPageSize size);
 
   OutputFile& Out() { return out_; }
   HtmlTargets Targets() const { return targets_; }
@@ -70,7 +69,14 @@ class HtmlForm {
   void Text(std::string_view text);
   void Spaces(int64_t count);
   void Number(int64_t value, int width);
-  void EndLine();
+  void EndLine() {
+    // The common case, on an open page with no mark open, without a call.
+    if (page_open_ && !mark_open_) {
+      out_.Put('\n');
+      return;
+    }
+    EndLineSlow();
+  }
   void BeginSection(Section section);
   /// A title that the index leads to: the list of unused names.
   void SectionTitle(Section section, std::string_view text);
@@ -78,7 +84,13 @@ class HtmlForm {
   void Footer(int64_t page, int64_t gap, std::string_view text);
 
   void BeginLine(int64_t number, bool field, std::string_view text, const LineMarks& marks);
-  void Source(size_t begin, size_t end);
+  void Source(size_t begin, size_t end) {
+    if (ascii_ && !mark_open_ && SourceInPlace(begin, end)) return;
+    SourcePieces(begin, end);
+  }
+  /// False when the line begun holds no tab: a line with nothing to escape holds no control
+  /// code.
+  bool MayHoldTab() const { return !plain_; }
 
   void EntryName(std::string_view name);
   void LineField(uint32_t line, bool declared);
@@ -91,14 +103,34 @@ class HtmlForm {
 
  private:
   void OpenPage();
+  void EndLineSlow();
   void OpenMark(const TextMark& mark);
+  /// The tags of a kind of mark as ready bytes, copied in words of fixed size.
+  struct ReadyTag {
+    char open[24];
+    char close[8];
+    uint8_t open_size;
+    uint8_t close_size;
+    bool named;     // the mark's name and ">" follow `open`
+    bool numbered;  // the file's number and ">" follow `open`
+    bool raw;       // the mark's bytes need no escaping in a line of ASCII
+  };
+  /// The tags of each style, unlinked and linked: the targets decide which tags a mark has.
+  using ReadyTags = std::array<ReadyTag, 14>;
+  static ReadyTags MakeTags(HtmlTargets targets);
+  const ReadyTag& TagOf(const TextMark& mark) const {
+    return tags_[static_cast<size_t>(mark.style) * 2 + (mark.link_length > 0 ? 1 : 0)];
+  }
   /// Writes the tag that opens `mark` at `to`, keeps the one that closes it; returns the end.
   char* OpenTag(char* to, const TextMark& mark);
-  /// The most that a mark's tags take, beside its link's name.
-  static constexpr size_t kTagRoom = 48;
+  /// The most that a mark's tags take, beside its link's name, with the words that copying
+  /// them in fixed sizes writes past their ends.
+  static constexpr size_t kTagRoom = 64;
   /// Source for a line of ASCII in one room of the listing file, when the piece holds its
   /// marks whole; false when it does not.
   bool SourceInPlace(size_t begin, size_t end);
+  /// Source piece by piece, a mark's tags written as they open and close.
+  void SourcePieces(size_t begin, size_t end);
   void CloseMark();
   /// Text that may not be UTF-8: shown in code page 437 then.
   void AnyText(std::string_view text);
@@ -106,6 +138,11 @@ class HtmlForm {
   OutputFile& out_;
   HtmlTargets targets_;
   HtmlPageSize size_;
+  ReadyTags tags_;
+  // The digits of the last line number, counted up for the next: a byte each, the last
+  // digit lowest, eight at most (0: none yet).
+  uint64_t anchor_digits_ = 0;
+  int64_t anchor_number_ = 0;
   bool page_open_ = false;
   int64_t pages_ = 0;
   // The listed line being written.
@@ -148,6 +185,8 @@ class HtmlLayoutForm {
     state_.page_open = false;
   }
   void BeginLine(int64_t, bool, std::string_view, const LineMarks&) { OpenPage(); }
+  /// The layout does not look: a tab is searched for as the print form searches.
+  bool MayHoldTab() const { return true; }
   void Source(size_t, size_t) {}
 
  private:

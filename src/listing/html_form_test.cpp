@@ -60,6 +60,51 @@ TEST(HtmlFormTest, MarksAreClosedAtABreakAndOpenedAgainAfterIt) {
             "     <a href=#TOTAL>al</a>&lt;<em>0</em> <b>then</b> <i>{done}</i>\n");
 }
 
+TEST(HtmlFormTest, EachLineHasItsNumberAsItsAnchorAlsoWhereTheDigitsGrowOrTheNumbersJump) {
+  struct Case {
+    int64_t number;
+    bool field;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {9, true, "<u id=9>   9 </u>"},
+      {10, true, "<u id=10>  10 </u>"},
+      {11, false, "<u id=11></u>"},
+      {999, true, "<u id=999> 999 </u>"},
+      {1000, true, "<u id=1000>1000 </u>"},
+      {9999, true, "<u id=9999>9999 </u>"},
+      {10000, true, "<u id=10000>10000 </u>"},
+      {10001, false, "<u id=10001></u>"},
+      {7, true, "<u id=7>   7 </u>"},
+      {99999999, true, "<u id=99999999>99999999 </u>"},
+      {100000000, true, "<u id=100000000>100000000 </u>"},
+      {100000001, false, "<u id=100000001></u>"},
+      {1, true, "<u id=1>   1 </u>"},
+      {2, false, "<u id=2></u>"},
+      {1234567890123, true, "<u id=1234567890123>1234567890123 </u>"},
+  };
+  FormRun run;
+  run.form.Text("");
+  run.Take();
+  for (const Case& c : cases) {
+    run.form.BeginLine(c.number, c.field, "x", LineMarks{});
+    EXPECT_EQ(run.Take(), c.expected) << c.number;
+    run.form.EndLine();
+    run.Take();
+  }
+  // Every carry of the digits counted up, from one line to the next.
+  for (int64_t number = 1; number <= 120000; ++number) {
+    run.form.BeginLine(number, number % 2 == 0, "x", LineMarks{});
+    const std::string digits = std::to_string(number);
+    const std::string field =
+        number % 2 == 0 ? std::string(digits.size() < 4 ? 4 - digits.size() : 0, ' ') + digits + " "
+                        : "";
+    ASSERT_EQ(run.Take(), "<u id=" + digits + ">" + field + "</u>");
+    run.form.EndLine();
+    run.Take();
+  }
+}
+
 TEST(HtmlFormTest, LinksOnlyWhereTheirTargetsAreWritten) {
   FormRun run(HtmlTargets{false, false, false});
   const std::string line = "Total {$I a.inc}";
@@ -96,9 +141,12 @@ TEST(HtmlFormTest, TheCrossReferenceLinksToLinesAndTheIndexToItsLetters) {
   run.form.EndLine();
   run.form.EntryName("_TEMP");
   run.form.EndLine();
+  run.form.EntryName("GR\xC3\x9CN");
+  run.form.EndLine();
   run.form.SectionTitle(Section::kUnused, "Names declared and never used:");
   run.form.EndLine();
   run.form.NameReference("AXIS");
+  run.form.NameReference("GR\xC3\x9CN");
   run.form.Footer(1, 0, "PAGE 1");
   run.form.EndDocument();
   std::string text = run.Take();
@@ -106,8 +154,11 @@ TEST(HtmlFormTest, TheCrossReferenceLinksToLinesAndTheIndexToItsLetters) {
                       "     <a class=d href=#14>*14</a>     <a href=#120>120</a>\n"),
             std::string::npos)
       << text;
+  EXPECT_NE(text.find("<dfn id=_TEMP>_TEMP</dfn>\n<dfn id=GR.C3.9CN>GR\xC3\x9CN</dfn>\n"),
+            std::string::npos)
+      << text;
   EXPECT_NE(text.find("<span class=\"t\" id=\"s.unused\">Names declared and never used:</span>"
-                      "\n<a href=#AXIS>AXIS</a>"),
+                      "\n<a href=#AXIS>AXIS</a><a href=#GR.C3.9CN>GR\xC3\x9CN</a>"),
             std::string::npos)
       << text;
   EXPECT_NE(text.find("<nav><a href=\"#p.1\">Listing</a> <a href=\"#p.1\">Cross reference</a> "
@@ -118,6 +169,33 @@ TEST(HtmlFormTest, TheCrossReferenceLinksToLinesAndTheIndexToItsLetters) {
                       "Quillmark</nav>\n</body>\n</html>\n"),
             std::string::npos)
       << text;
+}
+
+TEST(HtmlFormTest, ALineFieldOfTheCrossReferenceHoldsNumbersOfEveryLength) {
+  const uint32_t lines[] = {0,        1,        9,        10,        99,        100,        999,
+                            1000,     9999,     10000,    99999,     100000,    1000000,    9999999,
+                            10000000, 12345678, 99999999, 100000000, 123456789, 4294967295u};
+  for (bool with_lines : {false, true}) {
+    FormRun run(HtmlTargets{with_lines, true, true});
+    run.form.Text("");
+    run.Take();
+    for (uint32_t line : lines) {
+      for (bool declared : {false, true}) {
+        run.form.LineField(line, declared);
+        const std::string digits = std::to_string(line);
+        const size_t used = digits.size() + (declared ? 1 : 0);
+        const std::string blanks(used < 8 ? 8 - used : 0, ' ');
+        std::string expected;
+        if (with_lines) {
+          expected = blanks + (declared ? "<a class=d href=#" : "<a href=#") + digits +
+                     (declared ? ">*" : ">") + digits + "</a>";
+        } else {
+          expected = blanks + (declared ? "<span class=d>*" + digits + "</span>" : digits);
+        }
+        EXPECT_EQ(run.Take(), expected) << line << (declared ? " declared" : "");
+      }
+    }
+  }
 }
 
 TEST(HtmlFormTest, ALineThatIsNoUtf8ShowsCodePage437AndAUtf8LineIsNeverCut) {

@@ -132,20 +132,20 @@ bool IsPlainHtml(std::string_view text) {
   const char* data = text.data();
   const size_t size = text.size();
 #ifdef QUILLMARK_HTML_SSE2
-  // Sixteen bytes a step, the last block overlapping the one before. A byte below 32 or
-  // from 128 up is below 32 as a signed byte.
+  // Sixteen bytes a step, the last block overlapping the one before. One added to a byte
+  // below 32, to 127 or to one from 128 up gives a signed byte below 33; "<" and ">" are
+  // the same once bit 1 is set.
   if (size >= 16) {
-    const __m128i space = _mm_set1_epi8(' ');
-    const __m128i less = _mm_set1_epi8('<');
+    const __m128i one = _mm_set1_epi8(1);
+    const __m128i below = _mm_set1_epi8(33);
+    const __m128i two = _mm_set1_epi8(2);
     const __m128i greater = _mm_set1_epi8('>');
     const __m128i amp = _mm_set1_epi8('&');
-    const __m128i del = _mm_set1_epi8(127);
     auto special = [&](size_t at) {
       __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-      __m128i found = _mm_or_si128(_mm_cmplt_epi8(block, space), _mm_cmpeq_epi8(block, less));
-      found = _mm_or_si128(found, _mm_cmpeq_epi8(block, greater));
+      __m128i found = _mm_or_si128(_mm_cmplt_epi8(_mm_add_epi8(block, one), below),
+                                   _mm_cmpeq_epi8(_mm_or_si128(block, two), greater));
       found = _mm_or_si128(found, _mm_cmpeq_epi8(block, amp));
-      found = _mm_or_si128(found, _mm_cmpeq_epi8(block, del));
       return _mm_movemask_epi8(found) != 0;
     };
     for (size_t at = 0; at + 16 <= size; at += 16) {
@@ -201,6 +201,12 @@ void WriteHtmlText(OutputFile& out, std::string_view text, TextEncoding encoding
       }
     }
   }
+}
+
+bool IsPlainName(std::string_view name) {
+  bool plain = true;
+  for (char c : name) plain &= kPlainInId[static_cast<unsigned char>(c)];
+  return plain;
 }
 
 void WriteNameId(OutputFile& out, std::string_view name) {

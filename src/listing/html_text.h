@@ -28,6 +28,10 @@ inline constexpr size_t kMostPerAsciiByte = 5;
 /// byte from 128 up. Such text is written as it is.
 bool IsPlainHtml(std::string_view text);
 
+/// True when every byte of a name is a letter, a digit or "_": the name is then its own id
+/// and its own text.
+bool IsPlainName(std::string_view name);
+
 /// The code page 437 character of `byte` (128 to 255) as UTF-8, three bytes at most.
 std::string_view Cp437Character(unsigned char byte);
 

@@ -46,6 +46,23 @@ TEST(HtmlTextTest, Cp437ShowsEveryHighByteAsItsCharacter) {
   EXPECT_EQ(Cp437Character(0x9E), "\u20A7");
 }
 
+TEST(HtmlTextTest, PlainTextIsFoundAtEveryPlaceOfTheSixteenByteSteps) {
+  // A text is plain when writing it gives it back; one byte of each value at each place of
+  // texts around one, two and three steps long, the last step overlapping the one before.
+  for (int value = 0; value < 256; ++value) {
+    const std::string byte(1, static_cast<char>(value));
+    const bool plain = Html(byte) == byte;
+    for (size_t size : {1, 7, 15, 16, 17, 31, 32, 33, 47, 48, 49}) {
+      for (size_t at = 0; at < size; ++at) {
+        std::string text(size, 'a');
+        text[at] = byte[0];
+        EXPECT_EQ(IsPlainHtml(text), plain) << "byte " << value << " at " << at << " of " << size;
+      }
+    }
+  }
+  EXPECT_TRUE(IsPlainHtml(""));
+}
+
 TEST(HtmlTextTest, NameIdsKeepLettersDigitsAndUnderscores) {
   auto id = [](std::string_view name) {
     StringOutput output;

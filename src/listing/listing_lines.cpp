@@ -64,6 +64,7 @@ void BasicListingLines<Form>::ListLine(int64_t number, std::string_view text,
   const char* data = text.data();
   size_t index = 0;
   const size_t length = text.size();
+  const bool may_hold_tab = out.MayHoldTab();
   while (index < length) {
     if (data[index] == '\t') {
       column = Tab(column, tab_counter);
@@ -71,7 +72,9 @@ void BasicListingLines<Form>::ListLine(int64_t number, std::string_view text,
       continue;
     }
     // A run of ordinary characters: write as much of it as fits on this physical line at once.
-    const char* tab = static_cast<const char*>(std::memchr(data + index, '\t', length - index));
+    const char* tab =
+        may_hold_tab ? static_cast<const char*>(std::memchr(data + index, '\t', length - index))
+                     : nullptr;
     size_t run_end = tab ? static_cast<size_t>(tab - data) : length;
     while (index < run_end) {
       // Characters that fit: each advances the column first, and must not pass the width.

@@ -59,6 +59,8 @@ class PrintForm {
       out_.Write(number_field_.For(number));
     }
   }
+  /// True when the line begun may hold a tab: the print form does not look.
+  bool MayHoldTab() const { return true; }
   /// Bytes [begin, end) of the line begun.
   void Source(size_t begin, size_t end) {
     out_.Write(std::string_view(line_.data() + begin, end - begin));
