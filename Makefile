@@ -36,7 +36,7 @@ tsan-test: deps
 	@cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMARK_TSAN=ON >/dev/null
 	@cmake --build $(TSAN_DIR) -j $(JOBS)
 	@cd $(TSAN_DIR) && ctest --output-on-failure -j $(JOBS) \
-		-R '(Thread|WriteBehind|OutputFile|PieceScan|Shard)|^e2e[.]threads2[.]'
+		-R '(Thread|WriteBehind|OutputFile|PieceScan|Shard|PiecesOnManyThreads)|^e2e[.]threads2[.]'
 
 test: unit-test sanitize-test tsan-test
 

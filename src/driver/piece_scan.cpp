@@ -436,7 +436,6 @@ void PieceScan::LayOut(const SourcePiece& piece, size_t slot) {
   }
 }
 
-/// Whether the scan stopped before piece `cut` of a piece's listing: it is not formatted.
 bool PieceScan::Untold(const SourcePiece& piece, const ListingCut& cut) {
   return cut.line > piece.lines_told;
 }

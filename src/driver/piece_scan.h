@@ -145,6 +145,8 @@ class PieceScan final : public LineCounter {
     std::string_view text;
     std::vector<TextMark> line_marks;
   };
+  /// Whether the scan stopped before the piece of the listing that begins at `cut`: it is
+  /// neither formatted nor written.
   static bool Untold(const SourcePiece& piece, const ListingCut& cut);
   /// Formats piece `cut` of the HTML listing of piece `number`.
   void FormatListing(size_t number, size_t cut);
@@ -152,7 +154,7 @@ class PieceScan final : public LineCounter {
   /// the events among them; throws the reading's failure where it came.
   void WriteListing(size_t number);
   SourcePiece& PieceNumbered(size_t number) { return *pieces_[number % kPiecesInFlight]; }
-  /// Where Tell is in the piece's parts and in its lines scanned again.
+  /// Where a piece of the listing is in the piece's parts and in its lines scanned again.
   struct TellCursor {
     size_t part = 0;
     size_t again = 0;
@@ -215,9 +217,8 @@ class PieceScan final : public LineCounter {
   bool part_entered_ = false;    // the line entered last began a part entered at once
   bool part_resumed_ = false;    // the part's rest was tried at once from a later line
   bool numbered_ = true;
-  // Tell's own, on cache lines apart from those that Take writes on another thread at every
-  // line. For a listing of scanned lines: the identifiers' marks of the line told last, when
-  // the scan stopped in it.
+  // Tell's own (for an HTML listing, WriteListing's), on cache lines apart from those that
+  // Take writes on another thread at every line.
   alignas(64) int64_t lines_told_ = 0;
   const SourceFile* lines_told_from_ = nullptr;  // the file of the line told last
   HtmlListingPieces* listing_ = nullptr;
@@ -225,7 +226,7 @@ class PieceScan final : public LineCounter {
   // number: the one is formatted while the other is written.
   std::array<std::vector<std::unique_ptr<ListingWork>>, 2> listing_work_;
   // FindDeclarations's own, apart again: what the line marked last left for the next, and
-  // the lines of each piece in flight scanned again, and which.
+  // the lines of each piece in flight scanned again, and which; then LayOut's.
   alignas(64) const KeywordTable* keywords_ = nullptr;
   std::unique_ptr<DeclarationFinder> finder_;
   TokenizerCarry marked_carry_;

@@ -47,6 +47,11 @@ SourceListener& HtmlListingPieces::Layout() {
   return layout_listing_;
 }
 
+ScannedLineListener& HtmlListingPieces::LayoutLines() {
+  Layout();
+  return layout_listing_;
+}
+
 HtmlListingState HtmlListingPieces::LayoutState() const {
   return StateOf(layout_pages_, layout_listing_, layout_pages_.form().PageState());
 }

@@ -37,7 +37,7 @@ class HtmlListingPieces {
   /// The layout, to be told of the source's events and lines in order; from where the
   /// listing stands when the first is told.
   SourceListener& Layout();
-  ScannedLineListener& LayoutLines() { return layout_listing_; }
+  ScannedLineListener& LayoutLines();
   /// Where the layout stands.
   HtmlListingState LayoutState() const;
 
