@@ -195,7 +195,7 @@ void PieceScan::EnterShard(const SourcePiece& piece, size_t shard, SymbolTable& 
 }
 
 bool PieceScan::EnterLine(const SourcePiece& piece, size_t index, Tokenizer& tokenizer,
-                          CrossReferenceSink& sink, SymbolTable& symbols, int64_t last_line) {
+                          CountingSink& sink, SymbolTable& symbols, int64_t last_line) {
   while ((*piece.parts)[part_].end_line <= index) ++part_;
   const PiecePart& part = (*piece.parts)[part_];
   const size_t k = index - part.first_line;
@@ -227,7 +227,7 @@ bool PieceScan::EnterLine(const SourcePiece& piece, size_t index, Tokenizer& tok
   return !scanned.ends_input;
 }
 
-bool PieceScan::Take(SourcePiece& piece, Tokenizer& tokenizer, CrossReferenceSink& sink,
+bool PieceScan::Take(SourcePiece& piece, Tokenizer& tokenizer, CountingSink& sink,
                      SymbolTable& symbols, int64_t last_line) {
   part_ = 0;
   size_t mark = 0;
@@ -528,7 +528,7 @@ bool PieceScan::Scan(SourceListener& listeners, Tokenizer& tokenizer, SymbolTabl
     part_sets_used_ = 3;
   }
   source_.AddListener(*recorder_);
-  CrossReferenceSink sink(symbols);
+  CountingSink sink(symbols);
   // Pieces are numbered as they are read; piece n lives in pieces_[n % kPiecesInFlight].
   // Each round tells the listeners of one piece, takes up the next on the run's own thread
   // and tokenizes the one after, side by side; the reading goes on ahead on a thread of its

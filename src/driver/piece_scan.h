@@ -36,6 +36,31 @@ struct SingleName {
   bool escaped;
 };
 
+/// The cross-reference's sink for the scan in pieces: it counts the identifiers it takes of
+/// each line, so that an HTML listing links as many of the line the scan stopped in.
+class CountingSink {
+ public:
+  static constexpr bool kEveryToken = false;
+
+  explicit CountingSink(SymbolTable& symbols) : sink_(symbols) {}
+  void SetLine(int64_t number) {
+    sink_.SetLine(number);
+    line_identifiers_ = 0;
+  }
+  /// The identifiers taken since SetLine, the one that stopped the scan included.
+  uint32_t LineIdentifiers() const { return line_identifiers_; }
+  char* NameRoom() { return sink_.NameRoom(); }
+  bool Identifier(const Token& token) {
+    ++line_identifiers_;
+    return sink_.Identifier(token);
+  }
+  void OtherToken(const Token& token) { sink_.OtherToken(token); }
+
+ private:
+  CrossReferenceSink sink_;
+  uint32_t line_identifiers_ = 0;
+};
+
 /// An HTML listing that lists each line once it is scanned, with its tokens marked as
 /// DeclarationSink marks them for a table without marks: the scan formats it in pieces side
 /// by side, in their place among the events that the other listeners are told.
@@ -107,8 +132,8 @@ class PieceScan final : public LineCounter {
   /// Takes up the piece's steps as ScanSource takes the stream's and enters their
   /// identifiers; false once the scan has stopped. Notes in the piece how much of it the
   /// listeners are to be told.
-  bool Take(SourcePiece& piece, Tokenizer& tokenizer, CrossReferenceSink& sink,
-            SymbolTable& symbols, int64_t last_line);
+  bool Take(SourcePiece& piece, Tokenizer& tokenizer, CountingSink& sink, SymbolTable& symbols,
+            int64_t last_line);
   /// True when the piece can be taken up by entering its names shard by shard side by side
   /// (EnterShard), which gives what Take gives: the table has shards, nothing in the piece
   /// stops the scan (no part ends the input) and the budget holds the most that all its
@@ -176,8 +201,8 @@ class PieceScan final : public LineCounter {
   /// true ones, the names of the rest of the part are entered at once when that gives what
   /// entering them line by line gives (part_entered_): the part's other lines are then done
   /// with.
-  bool EnterLine(const SourcePiece& piece, size_t index, Tokenizer& tokenizer,
-                 CrossReferenceSink& sink, SymbolTable& symbols, int64_t last_line);
+  bool EnterLine(const SourcePiece& piece, size_t index, Tokenizer& tokenizer, CountingSink& sink,
+                 SymbolTable& symbols, int64_t last_line);
   /// Enters the part's gathered names on its lines from `from` (counted from its first) on,
   /// when the scan cannot stop inside the part and the tokenizer's state at `from` is the
   /// one the part's tokenizer assumed; false, entering nothing, when not.

@@ -17,16 +17,10 @@ class CrossReferenceSink {
 
   /// The number of the line that the identifiers to come stand on, at most
   /// SymbolTable::kLastLine: the table records line numbers in 32 bits.
-  void SetLine(int64_t number) {
-    line_ = static_cast<uint32_t>(number);
-    line_identifiers_ = 0;
-  }
-  /// The identifiers taken since SetLine, the one that stopped the scan included.
-  uint32_t LineIdentifiers() const { return line_identifiers_; }
+  void SetLine(int64_t number) { line_ = static_cast<uint32_t>(number); }
 
   char* NameRoom() { return symbols_.NameRoom(); }
   bool Identifier(const Token& token) {
-    ++line_identifiers_;
     if (token.escaped) {
       symbols_.AddEscaped(token.name, token.hash, line_);
     } else {
@@ -39,7 +33,6 @@ class CrossReferenceSink {
  private:
   SymbolTable& symbols_;
   uint32_t line_ = 0;
-  uint32_t line_identifiers_ = 0;
 };
 
 }  // namespace quillmark
