@@ -638,6 +638,10 @@ bool PieceScan::Scan(SourceListener& listeners, Tokenizer& tokenizer, SymbolTabl
   beside_parts_ = {};
   singles_ = {};
   single_bytes_ = {};
+  listing_work_ = {};
+  scanned_again_ = {};
+  lines_scanned_again_ = {};
+  listing_cuts_ = {};
   return numbered_;
 }
 
