@@ -83,13 +83,6 @@ void TokenizeLines(const SourcePiece& piece, PiecePart& part, const UpperTable& 
   }
 }
 
-void ClearLines(PiecePart& part) {
-  part.names.clear();
-  part.lines.clear();
-  part.tokens.clear();
-  part.marks.clear();
-}
-
 }  // namespace
 
 void PiecePart::Gather(int64_t first_number) {
@@ -156,7 +149,7 @@ void TokenizePart(const SourcePiece& piece, size_t index, PiecePart& part, const
                   TokenRules rules, const KeywordTable* keywords) {
   part.first_line = index == 0 ? 0 : piece.part_ends[index - 1];
   part.end_line = piece.part_ends[index];
-  ClearLines(part);
+  part.ClearLines();
   if (keywords != nullptr) {
     TokenizeLines<true>(piece, part, upper, rules, keywords);
   } else {

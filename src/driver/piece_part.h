@@ -66,6 +66,13 @@ struct ScannedToken {
   char symbol;      // a symbol's byte
 };
 
+/// Whether the mark is an identifier's: a name, a reserved word or a declaration. The marks of
+/// a line's identifiers are its words in their order.
+inline bool IsWordMark(const TextMark& mark) {
+  return mark.style == MarkStyle::kName || mark.style == MarkStyle::kReserved ||
+         mark.style == MarkStyle::kDeclaration;
+}
+
 /// A line of a part as its tokenizer scanned it.
 struct ScannedLine {
   uint32_t names_end;   // its names end here among the part's
@@ -112,6 +119,13 @@ struct PiecePart {
   }
   /// Gathers the names; `first_number` is the number of the piece's first line.
   void Gather(int64_t first_number);
+  /// Forgets the lines scanned, and what they held.
+  void ClearLines() {
+    names.clear();
+    lines.clear();
+    tokens.clear();
+    marks.clear();
+  }
 };
 
 /// Tokenizes part `index` of the piece, from the state between tokens, and gathers its names;

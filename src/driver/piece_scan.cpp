@@ -282,10 +282,7 @@ void PieceScan::FindDeclarations(const SourcePiece& piece, size_t slot) {
   // another state than the line before left is scanned again, and kept apart.
   PiecePart& again = scanned_again_[slot];
   std::vector<size_t>& again_lines = lines_scanned_again_[slot];
-  again.lines.clear();
-  again.names.clear();
-  again.tokens.clear();
-  again.marks.clear();
+  again.ClearLines();
   again_lines.clear();
   for (PiecePart& part : std::span<PiecePart>(piece.parts->data(), piece.part_ends.size())) {
     for (size_t k = 0; k < part.lines.size(); ++k) {
@@ -328,7 +325,7 @@ void PieceScan::MarkDeclarations(PiecePart& part, size_t k) {
   size_t w = 0;
   for (size_t m = part.MarksBegin(k); m < part.lines[k].marks_end; ++m) {
     TextMark& mark = part.marks[m];
-    if (mark.style != MarkStyle::kName && mark.style != MarkStyle::kReserved) continue;
+    if (!IsWordMark(mark)) continue;
     if (finder.Declared(w)) mark.style = MarkStyle::kDeclaration;
     ++w;
   }
@@ -366,10 +363,7 @@ void PieceScan::TellScanned(const SourcePiece& piece, size_t slot, size_t index,
     line_marks.assign(marks.begin(), marks.end());
     size_t w = 0;
     for (TextMark& mark : line_marks) {
-      if (mark.style == MarkStyle::kName || mark.style == MarkStyle::kReserved ||
-          mark.style == MarkStyle::kDeclaration) {
-        if (w++ >= linked) mark.link_length = 0;
-      }
+      if (IsWordMark(mark) && w++ >= linked) mark.link_length = 0;
     }
     marks = line_marks;
   }
@@ -381,10 +375,9 @@ void PieceScan::Tell(const SourcePiece& piece) {
   for (size_t index = 0;; ++index) {
     for (; mark < piece.marks_told && piece.marks[mark].before_line == index; ++mark) {
       const PieceMark& told = piece.marks[mark];
-      const std::string_view name = std::string_view(piece.names).substr(told.text, told.text_size);
       switch (told.kind) {
         case PieceMark::Kind::kEvent:
-          TellKept(*listeners_, told.event, told.file, name, told.why);
+          TellMark(*listeners_, piece, told);
           break;
         case PieceMark::Kind::kLinesFrom:
           lines_told_from_ = told.file;
@@ -422,8 +415,7 @@ void PieceScan::LayOut(const SourcePiece& piece, size_t slot) {
     for (; mark < piece.marks.size() && piece.marks[mark].before_line == index; ++mark) {
       const PieceMark& event = piece.marks[mark];
       if (event.kind == PieceMark::Kind::kEvent) {
-        TellKept(layout, event.event, event.file,
-                 std::string_view(piece.names).substr(event.text, event.text_size), event.why);
+        TellMark(layout, piece, event);
       } else if (event.kind == PieceMark::Kind::kLinesFrom) {
         laid_out_from_ = event.file;
       } else if (event.kind == PieceMark::Kind::kFailure) {
@@ -465,8 +457,7 @@ void PieceScan::FormatListing(size_t number, size_t cut) {
     for (; mark < piece.marks_told && piece.marks[mark].before_line == index; ++mark) {
       const PieceMark& told = piece.marks[mark];
       if (told.kind == PieceMark::Kind::kEvent) {
-        TellKept(listing, told.event, told.file,
-                 std::string_view(piece.names).substr(told.text, told.text_size), told.why);
+        TellMark(listing, piece, told);
         work.events.emplace_back(mark, work.piece.Written());
       } else if (told.kind == PieceMark::Kind::kLinesFrom) {
         lines_from = told.file;
@@ -506,8 +497,7 @@ void PieceScan::WriteListing(size_t number) {
         listing_->MoveTo(work.piece.State());
         std::rethrow_exception(piece.failure);
       }
-      TellKept(*listeners_, told.event, told.file,
-               std::string_view(piece.names).substr(told.text, told.text_size), told.why);
+      TellMark(*listeners_, piece, told);
     }
     listing_->Write(work.text.substr(written));
     listing_->MoveTo(work.piece.State());

@@ -92,6 +92,12 @@ struct SourcePiece {
   }
 };
 
+/// Tells `listener` of the event that `mark` (a kEvent of `piece`) keeps.
+inline void TellMark(SourceListener& listener, const SourcePiece& piece, const PieceMark& mark) {
+  TellKept(listener, mark.event, mark.file,
+           std::string_view(piece.names).substr(mark.text, mark.text_size), mark.why);
+}
+
 /// The stream's one listener while it is read in pieces: keeps each event in the piece
 /// being read.
 class PieceRecorder final : public EventKeeper {

@@ -69,28 +69,8 @@ char* AppendDigits(char* to, uint64_t value) {
   return to + FormatDecimal(static_cast<int64_t>(value), to);
 }
 
-/// Line numbers below this count up in a word of eight digits.
+/// Line numbers of the cross-reference below this are made in a word of eight digits.
 constexpr int64_t kCountedLimit = 100000000;
-
-/// The digits of `number` (below kCountedLimit) a byte each, the last digit lowest.
-uint64_t DigitValues(int64_t number) {
-  uint64_t values = 0;
-  for (int i = 0; i < 8; ++i, number /= 10) values |= static_cast<uint64_t>(number % 10) << (8 * i);
-  return values;
-}
-
-/// DigitValues of the next number, which is below kCountedLimit: the 9s that a carry passes
-/// wrap to 0 by each digit held as 246 more.
-uint64_t CountUp(uint64_t values) {
-  constexpr uint64_t kBias = 0xF6F6F6F6F6F6F6F6u;
-  const uint64_t biased = values + kBias + 1;
-  // The digits that wrapped are 0; the others lose their bias again.
-  const uint64_t kept = (biased >> 7) & 0x0101010101010101u;
-  return biased - kept * 0xF6;
-}
-
-/// The eight digits as text, in their order in memory read as a little-endian word.
-uint64_t DigitText(uint64_t values) { return __builtin_bswap64(values + 0x3030303030303030u); }
 
 /// The decimal digits of `value` (below 10^8) as text in a little-endian word, the first
 /// digit lowest, with zeros before the number; computed in the word, each step halving the
@@ -140,18 +120,18 @@ void HtmlForm::BeginDocument(std::string_view title) {
 }
 
 void HtmlForm::EndDocument() {
-  if (page_open_) {
+  if (page_.page_open) {
     CloseMark();
     out_.Write("</pre></div>\n");
-    page_open_ = false;
+    page_.page_open = false;
   }
-  if (pages_ == 0) {
+  if (page_.pages == 0) {
     out_.Write(
         "<p class=\"names\">Neither the listing nor the cross-reference nor the map of files "
         "was asked for.</p>\n");
   }
   out_.Write("<nav>");
-  if (targets_.lines && pages_ > 0) out_.Write("<a href=\"#p.1\">Listing</a> ");
+  if (targets_.lines && page_.pages > 0) out_.Write("<a href=\"#p.1\">Listing</a> ");
   auto section = [&](Section which, std::string_view label) {
     int64_t page = section_pages_[static_cast<size_t>(which)];
     if (page == 0) return;
@@ -185,15 +165,13 @@ void HtmlForm::EndDocument() {
 }
 
 void HtmlForm::OpenPage() {
-  if (page_open_) return;
-  page_open_ = true;
-  ++pages_;
+  if (!page_.Open()) return;
   if (section_pending_) {
-    section_pages_[static_cast<size_t>(pending_section_)] = pages_;
+    section_pages_[static_cast<size_t>(pending_section_)] = page_.pages;
     section_pending_ = false;
   }
   out_.Write("<div class=\"page\" id=\"");
-  WritePageId(out_, pages_);
+  WritePageId(out_, page_.pages);
   // The line break right after <pre> is dropped by the parser; the lines begin after it.
   out_.Write("\"><pre>\n");
 }
@@ -260,7 +238,7 @@ void HtmlForm::Footer(int64_t, int64_t gap, std::string_view text) {
   out_.Spaces(gap);
   AnyText(text);
   out_.Write("</span>\n</pre></div>\n");
-  page_open_ = false;
+  page_.page_open = false;
 }
 
 void HtmlForm::BeginLine(int64_t number, bool field, std::string_view text,
@@ -281,52 +259,17 @@ void HtmlForm::BeginLine(int64_t number, bool field, std::string_view text,
     if (field) out_.Write("<u>---- </u>");
     return;
   }
-  // The line's anchor, on its number field or on an empty element where it has none.
+  // The line's anchor, on its number field or on an empty element where it has none. Lines
+  // come one after the other: the field's digits are counted up, not divided out.
+  const std::string_view number_field = number_field_.For(number);
+  const size_t first_digit = number_field.find_first_not_of(' ');
+  const std::string_view digits =
+      number_field.substr(first_digit, number_field.size() - 1 - first_digit);
   char* start = out_.Room(64);
   char* at = Append(start, "<u id=");
-  if (std::endian::native != std::endian::little || number >= kCountedLimit || number < 1) {
-    // Past what the digits count up to: divided out.
-    char* digits = at;
-    at = AppendDigits(at, static_cast<uint64_t>(number));
-    const auto length = at - digits;
-    *at++ = '>';
-    if (field) {
-      for (auto pad = length; pad < 4; ++pad) *at++ = ' ';
-      std::memmove(at, digits, static_cast<size_t>(length));
-      at += length;
-      *at++ = ' ';
-    }
-    at = Append(at, "</u>");
-    out_.Commit(static_cast<size_t>(at - start));
-    return;
-  }
-  // Lines come one after the other: the digits are counted up in a word, not divided out.
-  if (number == anchor_number_ + 1) {
-    anchor_digits_ = CountUp(anchor_digits_);
-  } else {
-    anchor_digits_ = DigitValues(number);
-  }
-  anchor_number_ = number;
-  const auto leading = static_cast<unsigned>(__builtin_clzll(anchor_digits_) / 8);
-  const unsigned count = 8 - leading;
-  const uint64_t digit_text = DigitText(anchor_digits_);  // with zeros before the number
-  const uint64_t digits = digit_text >> (8 * leading);
-  std::memcpy(at, &digits, 8);
-  at += count;
+  at = Append(at, digits);
   *at++ = '>';
-  if (field) {
-    if (count >= 4) {
-      std::memcpy(at, &digits, 8);
-      at += count;
-    } else {
-      // The last four of the eight, the zeros before the number blank.
-      const uint64_t blanks = (uint64_t{1} << (8 * (4 - count))) - 1;
-      const uint64_t four = ((digit_text >> 32) & ~blanks) | (0x2020202020202020u & blanks);
-      std::memcpy(at, &four, 8);
-      at += 4;
-    }
-    *at++ = ' ';
-  }
+  if (field) at = Append(at, number_field);
   at = Append(at, "</u>");
   out_.Commit(static_cast<size_t>(at - start));
 }
@@ -509,24 +452,28 @@ bool HtmlForm::SourceInPlace(size_t begin, size_t end) {
   return true;
 }
 
-void HtmlForm::EntryName(std::string_view name) {
-  OpenPage();
-  if (IsPlainName(name)) {
-    // Most names are their own id and text: built in place.
-    char* start = out_.Room(2 * name.size() + 16);
-    char* at = Append(start, "<dfn id=");
-    at = Append(at, name);
-    *at++ = '>';
-    at = Append(at, name);
-    at = Append(at, "</dfn>");
-    out_.Commit(static_cast<size_t>(at - start));
-  } else {
-    out_.Write("<dfn id=");
+void HtmlForm::NamedElement(std::string_view open, std::string_view name, std::string_view close) {
+  if (!IsPlainName(name)) {
+    out_.Write(open);
     WriteNameId(out_, name);
     out_.Put('>');
     AnyText(name);
-    out_.Write("</dfn>");
+    out_.Write(close);
+    return;
   }
+  // Most names are their own id and text: built in place.
+  char* start = out_.Room(open.size() + 2 * name.size() + 1 + close.size());
+  char* at = Append(start, open);
+  at = Append(at, name);
+  *at++ = '>';
+  at = Append(at, name);
+  at = Append(at, close);
+  out_.Commit(static_cast<size_t>(at - start));
+}
+
+void HtmlForm::EntryName(std::string_view name) {
+  OpenPage();
+  NamedElement("<dfn id=", name, "</dfn>");
   const auto first = name.empty() ? 0 : static_cast<unsigned char>(name[0]);
   size_t letter = first >= 'A' && first <= 'Z' ? first - 'A' : first == '_' ? 26 : letters_.size();
   if (letter < letters_.size() && letters_[letter].empty()) letters_[letter] = name;
@@ -585,21 +532,7 @@ void HtmlForm::NameReference(std::string_view name) {
     AnyText(name);
     return;
   }
-  if (IsPlainName(name)) {
-    char* start = out_.Room(2 * name.size() + 16);
-    char* at = Append(start, "<a href=#");
-    at = Append(at, name);
-    *at++ = '>';
-    at = Append(at, name);
-    at = Append(at, "</a>");
-    out_.Commit(static_cast<size_t>(at - start));
-    return;
-  }
-  out_.Write("<a href=#");
-  WriteNameId(out_, name);
-  out_.Put('>');
-  AnyText(name);
-  out_.Write("</a>");
+  NamedElement("<a href=#", name, "</a>");
 }
 
 void HtmlForm::MapFileName(size_t index, std::string_view name, int64_t first_line) {
@@ -616,10 +549,10 @@ void HtmlForm::MapFileName(size_t index, std::string_view name, int64_t first_li
 }
 
 void HtmlForm::NameTargets(const std::vector<std::string_view>& names) {
-  if (page_open_) {
+  if (page_.page_open) {
     CloseMark();
     out_.Write("</pre></div>\n");
-    page_open_ = false;
+    page_.page_open = false;
   }
   names_written_ = true;
   out_.Write(

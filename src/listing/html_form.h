@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "listing/html_text.h"
+#include "listing/line_number_field.h"
 #include "listing/listing_form.h"
 #include "platform/output_file.h"
 
@@ -32,6 +33,13 @@ struct HtmlPageState {
   bool page_open = false;
   int64_t pages = 0;
   bool operator==(const HtmlPageState&) const = default;
+  /// A page is opened where something is written and none is open: true when this opens one.
+  bool Open() {
+    if (page_open) return false;
+    page_open = true;
+    ++pages;
+    return true;
+  }
 };
 
 /// The HTML form of the listing: one document with the same pages as the print form, each
@@ -48,11 +56,8 @@ class HtmlForm {
   HtmlTargets Targets() const { return targets_; }
   HtmlPageSize Size() const { return size_; }
   /// Between two source lines: the pages opened, to go on from in another form.
-  HtmlPageState PageState() const { return HtmlPageState{page_open_, pages_}; }
-  void SetPageState(HtmlPageState state) {
-    page_open_ = state.page_open;
-    pages_ = state.pages;
-  }
+  HtmlPageState PageState() const { return page_; }
+  void SetPageState(HtmlPageState state) { page_ = state; }
   /// After the entries that `later` wrote, which follow this form's: the letters' first names
   /// that this form has not met are those `later` met.
   void TakeLetters(const HtmlForm& later) {
@@ -71,7 +76,7 @@ class HtmlForm {
   void Number(int64_t value, int width);
   void EndLine() {
     // The common case, on an open page with no mark open, without a call.
-    if (page_open_ && !mark_open_) {
+    if (page_.page_open && !mark_open_) {
       out_.Put('\n');
       return;
     }
@@ -103,6 +108,8 @@ class HtmlForm {
 
  private:
   void OpenPage();
+  /// `open`, the name's id, ">", the name, `close`: an entry or a link to one.
+  void NamedElement(std::string_view open, std::string_view name, std::string_view close);
   void EndLineSlow();
   void OpenMark(const TextMark& mark);
   /// The tags of a kind of mark as ready bytes, copied in words of fixed size.
@@ -139,12 +146,8 @@ class HtmlForm {
   HtmlTargets targets_;
   HtmlPageSize size_;
   ReadyTags tags_;
-  // The digits of the last line number, counted up for the next: a byte each, the last
-  // digit lowest, eight at most (0: none yet).
-  uint64_t anchor_digits_ = 0;
-  int64_t anchor_number_ = 0;
-  bool page_open_ = false;
-  int64_t pages_ = 0;
+  LineNumberField number_field_;  // of the line listed last, counted up for the next
+  HtmlPageState page_;
   // The listed line being written.
   std::string_view line_;
   TextEncoding encoding_ = TextEncoding::kUtf8;
@@ -190,11 +193,7 @@ class HtmlLayoutForm {
   void Source(size_t, size_t) {}
 
  private:
-  void OpenPage() {
-    if (state_.page_open) return;
-    state_.page_open = true;
-    ++state_.pages;
-  }
+  void OpenPage() { state_.Open(); }
 
   HtmlPageState state_;
 };

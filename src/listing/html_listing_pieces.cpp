@@ -33,8 +33,7 @@ HtmlListingPieces::HtmlListingPieces(HtmlListingPages& pages, HtmlSourceListing&
       list_on_(list_on),
       no_output_(std::make_unique<OutputFile>(
           std::make_unique<StringSink>(std::make_shared<std::string>()))),
-      layout_pages_(*no_output_, pages.PageLength(), pages.LineWidth(), pages.form().Targets(),
-                    pages.form().Size()),
+      layout_pages_(PagesLike<HtmlLayoutForm>(*no_output_, pages)),
       layout_lines_(layout_pages_, layout),
       layout_listing_(layout_pages_, layout_lines_, country, list_on, true) {}
 
@@ -63,8 +62,7 @@ void HtmlListingPieces::MoveTo(const HtmlListingState& state) {
 HtmlListingPieces::Piece::Piece(const HtmlListingPieces& pieces)
     : text_(std::make_shared<std::string>()),
       out_(std::make_unique<StringSink>(text_)),
-      pages_(out_, pieces.pages_.PageLength(), pieces.pages_.LineWidth(),
-             pieces.pages_.form().Targets(), pieces.pages_.form().Size()),
+      pages_(PagesLike<HtmlForm>(out_, pieces.pages_)),
       lines_(pages_, pieces.layout_),
       listing_(pages_, lines_, pieces.country_, pieces.list_on_, true) {
   pages_.printed_date = pieces.pages_.printed_date;

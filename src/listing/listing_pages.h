@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "listing/html_form.h"
@@ -78,6 +79,18 @@ class BasicListingPages {
   int64_t page_number_ = 0;
   int64_t line_on_page_;
 };
+
+/// Pages of their own, written to `out`, shaped as `like` is: the same length and width, and
+/// for an HTML form the same targets and page size.
+template <class Form, class Like>
+BasicListingPages<Form> PagesLike(OutputFile& out, const BasicListingPages<Like>& like) {
+  if constexpr (std::is_same_v<Like, PrintForm>) {
+    return BasicListingPages<Form>(out, like.PageLength(), like.LineWidth());
+  } else {
+    return BasicListingPages<Form>(out, like.PageLength(), like.LineWidth(), like.form().Targets(),
+                                   like.form().Size());
+  }
+}
 
 using ListingPages = BasicListingPages<PrintForm>;
 using HtmlListingPages = BasicListingPages<HtmlForm>;

@@ -130,17 +130,6 @@ std::vector<Piece> PlanPieces(const BasicListingPages<Form>& pages, const Symbol
   return pieces;
 }
 
-/// Pages of the report of their own, in memory, that go on as `listing` goes on.
-template <class Form>
-BasicListingPages<Form> PagesBeside(OutputFile& out, const BasicListingPages<Form>& listing) {
-  if constexpr (std::is_same_v<Form, HtmlForm>) {
-    return BasicListingPages<Form>(out, listing.PageLength(), listing.LineWidth(),
-                                   listing.form().Targets(), listing.form().Size());
-  } else {
-    return BasicListingPages<Form>(out, listing.PageLength(), listing.LineWidth());
-  }
-}
-
 /// The entries, formatted in pieces side by side; returns the names that occur only where
 /// they are declared, in their order, when the table keeps marks.
 template <bool kMarks, class Form>
@@ -158,7 +147,7 @@ std::vector<uint32_t> PrintEntriesInPieces(BasicListingPages<Form>& pages,
     explicit Place(const BasicListingPages<Form>& listing)
         : text(std::make_shared<std::string>()),
           out(std::make_unique<StringSink>(text)),
-          pages(PagesBeside(out, listing)) {
+          pages(PagesLike<Form>(out, listing)) {
       pages.current_header = listing.current_header;
       pages.printed_date = listing.printed_date;
     }
