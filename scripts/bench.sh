@@ -62,6 +62,12 @@ if [ -d "$fpc_root" ]; then
 fi
 out=$data/out
 mkdir -p "$out"
+# cached_listing <dir> <name> <main file> <options...>: the listing, written once through standard
+# output, which keeps it in memory: "cat listing > file" then measures writing alone, as a
+# listing file is let go from memory while it is written.
+cached_listing() {
+  (cd "$1" && "$bin" "$3" - "${@:4}" >"$out/$2" 2>/dev/null)
+}
 
 # ---- measuring ---------------------------------------------------------------------------
 declare -A times memory
@@ -179,9 +185,10 @@ mapfile -t rows1 < <(
     "'@BIN@' main.pas '$out/tree.html' /I:ON /D:HTML"
   echo "c1|ctags -x --language-force=Pascal|ctags -x --language-force=Pascal $tree_files > '$out/tree.tags'"
   echo "in1|cat input > file|cat $tree_files > '$out/copy-in'"
-  echo "out1|cat listing > file|cat '$out/tree.lst' > '$out/copy-out'"
+  echo "out1|cat listing > file|cat '$out/tree-cached.lst' > '$out/copy-out'"
 )
 echo "input 1 ..." >&2
+cached_listing "$data/tree" tree-cached.lst main.pas /I:ON
 run_rows "$data/tree" "$runs" "${rows1[@]}"
 print_table "Input 1, generated tree (main file + 40 include files)" "$tree_lines" "$tree_bytes" pr1 \
   "${rows1[@]}"
@@ -225,13 +232,14 @@ if $have_fpc; then
       "'@BIN@' fpcsrc.pas '$out/fpcsrc.html' /I:ON /D:HTML"
     echo "c3|ctags -x --language-force=Pascal|ctags -x --language-force=Pascal fpcsrc.pas > '$out/fpcsrc.tags'"
     echo "in3|cat input > file|cat fpcsrc.pas > '$out/copy-in'"
-    echo "out3|cat listing > file|cat '$out/fpcsrc.lst' > '$out/copy-out'"
+    echo "out3|cat listing > file|cat '$out/fpcsrc-cached.lst' > '$out/copy-out'"
     if command -v taskset >/dev/null && [ "$(nproc)" -ge 2 ]; then
       echo "two2|quillmark /I:ON on 2 processors, 2 threads|QUILLMARK_THREADS=2 taskset -c 0,1 '$bin' fpcsrc.pas '$out/fpcsrc-2.lst' /I:ON"
       echo "two1|quillmark /I:ON on 2 processors, 1 thread|QUILLMARK_THREADS=1 taskset -c 0,1 '$bin' fpcsrc.pas '$out/fpcsrc-2.lst' /I:ON"
     fi
   )
   echo "input 3 ..." >&2
+  cached_listing "$data" fpcsrc-cached.lst fpcsrc.pas /I:ON
   run_rows "$data" "$runs_large" "${rows3[@]}"
   print_table "Input 3, $fpc_root concatenated" "$fpc_lines" "$fpc_bytes" pr3 "${rows3[@]}"
   target "input 3: full run / pr -n" "$(ratio q3 pr3)" 0.35
@@ -298,7 +306,7 @@ done
 labels=([m5]="10,000,000 names")
 against_baseline "input 5" m5
 
-rm -f "$out/copy-in" "$out/copy-out" "$out/time.txt" "$out"/*.html
+rm -f "$out/copy-in" "$out/copy-out" "$out/time.txt" "$out"/*.html "$out"/*-cached.lst
 
 echo
 echo "Targets:"

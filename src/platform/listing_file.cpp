@@ -19,6 +19,9 @@ constexpr int kMaxLinkHops = 40;  // as the system allows when it follows links 
 constexpr int kTempNameTries = 100;
 // The stretch of a listing after which the system is asked to start writing it to disk.
 constexpr off_t kWritebackStep = off_t{16} << 20;
+// How far behind the writing a listing's pages are let go (by then they are on disk), and
+// so the memory that writing it holds at most.
+constexpr off_t kDropBehind = off_t{128} << 20;
 
 /// The path a chain of symbolic links ends at, which need not exist; "" when the chain
 /// cannot be followed.
@@ -81,6 +84,16 @@ class ReplacingSink final : public ByteSink {
       // hint: a failure changes nothing.
       sync_file_range(fd_, started_, written_ - started_, SYNC_FILE_RANGE_WRITE);
       started_ = written_;
+      // The listing is read later, if at all: the pages that are on disk by now are let go
+      // a stretch at a time, so that the next stretches reuse that memory (a system that
+      // hands free memory back to its host gives new memory slowly) and a large listing
+      // does not push out of memory the files a user works on. A page still on its way to
+      // the disk is kept by the system; nothing is lost.
+      if (started_ - dropped_ >= 2 * kDropBehind) {
+        off_t end = started_ - kDropBehind;
+        posix_fadvise(fd_, dropped_, end - dropped_, POSIX_FADV_DONTNEED);
+        dropped_ = end;
+      }
     }
   }
   void Close() override {
@@ -107,6 +120,7 @@ class ReplacingSink final : public ByteSink {
   bool replaced_ = false;
   off_t written_ = 0;  // bytes written
   off_t started_ = 0;  // bytes whose writing to disk has been started
+  off_t dropped_ = 0;  // bytes whose pages have been let go
 };
 
 std::unique_ptr<ByteSink> OpenDirectly(const std::string& path, OutputIdentities& outputs) {
