@@ -38,13 +38,9 @@ std::string FollowLinks(std::string path) {
   return "";
 }
 
-/// Lets the system drop the pages it holds of the old listing, which the new one replaces:
-/// then writing the new one can reuse that memory instead of taking more.
-void DropCachedPages(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return;
-  posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-  close(fd);
+/// The old listing opened only to let its pages go; -1 when it cannot be opened.
+int OpenToLetGo(const std::string& path) {
+  return open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
 }
 
 [[noreturn]] void Fail(const char* action, const std::string& name, int error) {
@@ -54,18 +50,23 @@ void DropCachedPages(const std::string& path) {
 /// The listing written as a new file beside its destination, put in its place on Close.
 class ReplacingSink final : public ByteSink {
  public:
-  /// `replacing`: an old listing is there, which the rename on Close replaces.
+  /// `replacing`: an old listing is there, which the rename on Close replaces; `old_fd`
+  /// reads it, or is -1.
   ReplacingSink(int fd, int folder_fd, std::string temp_name, std::string target_name,
-                std::string name, std::function<void()> on_replaced, bool replacing)
+                std::string name, std::function<void()> on_replaced, bool replacing, int old_fd)
       : fd_(fd),
         folder_fd_(folder_fd),
+        old_fd_(old_fd),
         temp_name_(std::move(temp_name)),
         target_name_(std::move(target_name)),
         name_(std::move(name)),
         on_replaced_(std::move(on_replaced)),
-        replacing_(replacing) {}
+        replacing_(replacing) {
+    LetOldGoAhead();
+  }
   ~ReplacingSink() override {
     if (fd_ >= 0) close(fd_);
+    if (old_fd_ >= 0) close(old_fd_);
     // Not closed, or closing failed: the run did not write it all, so the destination stays.
     if (!replaced_) unlinkat(folder_fd_, temp_name_.c_str(), 0);
     SignalCleanup::DisarmRemoval();
@@ -94,10 +95,13 @@ class ReplacingSink final : public ByteSink {
         posix_fadvise(fd_, dropped_, end - dropped_, POSIX_FADV_DONTNEED);
         dropped_ = end;
       }
+      LetOldGoAhead();
     }
   }
   void Close() override {
     if (fd_ < 0) return;
+    if (old_fd_ >= 0) close(old_fd_);
+    old_fd_ = -1;
     int fd = fd_;
     fd_ = -1;
     if (close(fd) != 0 && errno != EINTR) Fail("Cannot close", name_, errno);
@@ -110,8 +114,20 @@ class ReplacingSink final : public ByteSink {
   }
 
  private:
+  /// Lets the old listing's pages go a stretch ahead of the writing, which then takes that
+  /// memory as it comes: let go all at once, the system may hand it back to its host before
+  /// the writing gets to it, and take long to give it again.
+  void LetOldGoAhead() {
+    if (old_fd_ < 0) return;
+    while (old_dropped_ < written_ + kDropBehind) {
+      posix_fadvise(old_fd_, old_dropped_, kDropBehind, POSIX_FADV_DONTNEED);
+      old_dropped_ += kDropBehind;
+    }
+  }
+
   int fd_;
   int folder_fd_;
+  int old_fd_;  // the old listing, read only to let its pages go
   std::string temp_name_;
   std::string target_name_;
   std::string name_;  // as the run names the listing, for messages
@@ -121,6 +137,7 @@ class ReplacingSink final : public ByteSink {
   off_t written_ = 0;  // bytes written
   off_t started_ = 0;  // bytes whose writing to disk has been started
   off_t dropped_ = 0;  // bytes whose pages have been let go
+  off_t old_dropped_ = 0;  // bytes of the old listing whose pages have been let go
 };
 
 std::unique_ptr<ByteSink> OpenDirectly(const std::string& path, OutputIdentities& outputs) {
@@ -157,7 +174,6 @@ std::unique_ptr<ByteSink> OpenListingFile(const std::string& path, OutputIdentit
     }
     // A write-protected listing stays protected, as when it was written in place.
     if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return nullptr;
-    DropCachedPages(target);
   }
 
   // Where no new file can be made beside an existing listing (a folder that may not be
@@ -191,7 +207,8 @@ std::unique_ptr<ByteSink> OpenListingFile(const std::string& path, OutputIdentit
   outputs.AddPath(target);
   outputs.AddPath(PosixFolderOf(target) + "/" + temp_name);
   return std::make_unique<ReplacingSink>(fd, folder_fd, std::move(temp_name), PosixLastPart(target),
-                                         path, std::move(on_replaced), exists);
+                                         path, std::move(on_replaced), exists,
+                                         exists ? OpenToLetGo(target) : -1);
 }
 
 }  // namespace quillmark
