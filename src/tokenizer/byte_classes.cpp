@@ -58,13 +58,14 @@ uint16_t ClassOf(unsigned char c, bool object_pascal) {
           start == TokenStart::kSlash || start == TokenStart::kAmpersand,
       ByteClasses::kStartsToken);
   set(start == TokenStart::kBlank, ByteClasses::kBlank);
+  set((c >= '0' && c <= '9') || c == '.' || c == '^', ByteClasses::kMayGoOnNumber);
   return bits;
 }
 
 }  // namespace
 
 ByteClasses::ByteClasses(const std::array<unsigned char, 256>& upper, TokenRules rules) {
-  const bool object_pascal = rules == TokenRules::kObjectPascal;
+  const bool object_pascal = IsObjectPascal(rules);
   for (int byte = 0; byte < 256; ++byte) bits_[byte] = ClassOf(upper[byte], object_pascal);
   // Plain when every byte is classed as its plain ASCII self would be (a-z as A-Z, and
   // codes from 128 on as no ASCII character), and the bytes of names upper-case as usual.

@@ -43,6 +43,8 @@ class ByteClasses {
                                   ///< "'", "$", "{", "(", "/", code 26, and with Object
                                   ///< Pascal's rules "&"
     kBlank = 1u << 14,            ///< a space or a control code
+    kMayGoOnNumber = 1u << 15,    ///< 0-9, "." and "^": a letter after one may belong to a
+                                  ///< number ("1E5") or be a character ("^M")
   };
   static constexpr uint16_t kStartMask = 0xF;
 

@@ -109,6 +109,60 @@ template <bool kObjectPascal>
 #endif
 }
 
+/// The first byte of at[i, size) that is `first`, `second` or code 26, `size` when none is:
+/// where a nested comment opens again or ends.
+[[gnu::always_inline]] inline size_t NextStop2(const unsigned char* at, size_t i, size_t size,
+                                               char first, char second) {
+#if defined(QUILLMARK_FAST_SCAN_SSE2)
+  const __m128i firsts = _mm_set1_epi8(first);
+  const __m128i seconds = _mm_set1_epi8(second);
+  const __m128i end = _mm_set1_epi8(26);
+  for (; i < size; i += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i));
+    __m128i found =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, firsts), _mm_cmpeq_epi8(bytes, seconds)),
+                     _mm_cmpeq_epi8(bytes, end));
+    if (int mask = _mm_movemask_epi8(found)) {
+      return std::min(size, i + static_cast<size_t>(__builtin_ctz(mask)));
+    }
+  }
+  return size;
+#else
+  while (i < size && at[i] != static_cast<unsigned char>(first) &&
+         at[i] != static_cast<unsigned char>(second) && at[i] != 26) {
+    ++i;
+  }
+  return i;
+#endif
+}
+
+/// The first byte of at[i, size) that may open a string or a comment ("'", "{", "(", "/") or
+/// is code 26, `size` when none is: all that the reading must see of a line to know which
+/// "{$" is a directive.
+[[gnu::always_inline]] inline size_t NextLexicalStop(const unsigned char* at, size_t i,
+                                                     size_t size) {
+#if defined(QUILLMARK_FAST_SCAN_SSE2)
+  for (; i < size; i += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i));
+    __m128i found =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\'')),
+                                  _mm_cmpeq_epi8(bytes, _mm_set1_epi8('{'))),
+                     _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('(')),
+                                               _mm_cmpeq_epi8(bytes, _mm_set1_epi8('/'))),
+                                  _mm_cmpeq_epi8(bytes, _mm_set1_epi8(26))));
+    if (int mask = _mm_movemask_epi8(found)) {
+      return std::min(size, i + static_cast<size_t>(__builtin_ctz(mask)));
+    }
+  }
+  return size;
+#else
+  while (i < size && at[i] != '\'' && at[i] != '{' && at[i] != '(' && at[i] != '/' && at[i] != 26) {
+    ++i;
+  }
+  return i;
+#endif
+}
+
 /// What ReadIdentifier found.
 struct PlainIdentifier {
   size_t consumed;  ///< the bytes of the identifier, also those beyond its significant ones

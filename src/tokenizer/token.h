@@ -22,16 +22,24 @@ enum class TokenizerState : uint8_t {
 struct TokenizerCarry {
   TokenizerState state = TokenizerState::kCode;
   size_t quotes = 0;
+  uint32_t depth = 0;   ///< where comments nest: the comments open, inside a comment
+  bool in_asm = false;  ///< Object Pascal's rules: between "asm" and its "end"
   bool operator==(const TokenizerCarry&) const = default;
 };
 
 /// Which token rules apply: those of the older dialects, or those of today's Object Pascal
-/// (dialect 5), which add "&name", "&17" and "%101", letters beyond ASCII in names, and
-/// strings over several lines. Both know "//" comments.
+/// (dialect 5), which add "&name", "&17" and "%101", letters beyond ASCII in names, strings
+/// that end at their line's end unless three quotes open them, the numbers of "asm" blocks
+/// and "^M" character constants; in Free Pascal's own modes (FPC, OBJFPC) also comments that
+/// nest. All know "//" comments and numbers with an exponent.
 enum class TokenRules : uint8_t {
   kClassic,
   kObjectPascal,
+  kObjectPascalNested,  ///< kObjectPascal, where "{ }" and "(* *)" comments nest
 };
+
+/// True for the rules of today's Object Pascal, nesting or not.
+inline bool IsObjectPascal(TokenRules rules) { return rules != TokenRules::kClassic; }
 
 enum class TokenKind : uint8_t {
   kIdentifier,

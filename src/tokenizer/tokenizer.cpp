@@ -6,7 +6,68 @@ Tokenizer::Tokenizer(const UpperTable& upper, TokenRules rules)
     : upper_(upper.Map()),
       utf8_upper_(upper.Utf8Upper()),
       classes_(upper_, rules),
-      object_pascal_(rules == TokenRules::kObjectPascal) {}
+      object_pascal_(IsObjectPascal(rules)),
+      nested_(rules == TokenRules::kObjectPascalNested) {}
+
+namespace {
+
+bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+/// The bytes before "^" that make "^M" a character rather than a pointer's caret: the end of
+/// an operator, "(", "[", "," or "=" (also of ":=").
+bool OpensCharacter(unsigned char c) {
+  switch (c) {
+    case '(':
+    case '[':
+    case ',':
+    case '=':
+    case '+':
+    case '-':
+    case '*':
+    case '/':
+    case '<':
+    case '>':
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+size_t Tokenizer::NumberGoesOn(const unsigned char* at, size_t i, size_t size) const {
+  const unsigned char before = at[i - 1];
+  auto name_char = [this](unsigned char c) {
+    return (classes_[c] & ByteClasses::kGoesOnIdentifier) != 0;
+  };
+  if (before == '^') {
+    // "^M" alone, after an operator: the character 13, no name.
+    if (!object_pascal_ || (i + 1 < size && name_char(at[i + 1]))) return i;
+    size_t j = i - 1;
+    while (j > 0 && (at[j - 1] == ' ' || at[j - 1] == '\t')) --j;
+    return j > 0 && OpensCharacter(at[j - 1]) ? i + 1 : i;
+  }
+  if (object_pascal_ && in_asm_ && IsDigit(before)) {
+    // The assembler's numbers: "0FFh", "101b", "0x10", "$0x10".
+    while (i < size && name_char(at[i])) ++i;
+    return i;
+  }
+  if ((at[i] | 0x20) != 'e') return i;
+  if (before == '.') {
+    // "1.e5", not "a1.e5" (a field) nor "1..e5" (a range).
+    size_t j = i - 1;
+    if (j == 0 || !IsDigit(at[j - 1])) return i;
+    while (j > 0 && IsDigit(at[j - 1])) --j;
+    if (j > 0 && (name_char(at[j - 1]) || at[j - 1] == '.')) return i;
+  } else if (!IsDigit(before)) {
+    return i;
+  }
+  size_t j = i + 1;
+  if (j < size && (at[j] == '+' || at[j] == '-')) ++j;
+  if (j == size || !IsDigit(at[j])) return i;
+  while (j < size && IsDigit(at[j])) ++j;
+  return j;
+}
 
 fast_scan::PlainIdentifier Tokenizer::ReadIdentifier(const unsigned char* at, size_t size,
                                                      char* name) const {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "base/identifier_name.h"
@@ -31,6 +32,12 @@ class Tokenizer {
 
   explicit Tokenizer(const UpperTable& upper, TokenRules rules = TokenRules::kClassic);
 
+  /// Where at[i] (a letter, i > 0) goes on a number or a character constant rather than
+  /// starting a name, the end of that; otherwise i. An exponent after digits ("1E5", "2.5E+10",
+  /// "1.e5") in every dialect; with Object Pascal's rules the letters of a number in an "asm"
+  /// block ("0FFh", "$0x10"), and "^M" after an operator, "(", "," or "=".
+  size_t NumberGoesOn(const unsigned char* at, size_t i, size_t size) const;
+
   /// Scans one line (followed by kLinePadding readable bytes) and hands its tokens to the
   /// sink. True when the whole line was scanned; false when the scan stopped inside it,
   /// because the sink asked to after an identifier or because a code 26 between tokens
@@ -44,14 +51,43 @@ class Tokenizer {
   /// All that the scan of one line hands on to the next: lines scanned from the same carry
   /// give the same tokens.
   TokenizerCarry Carry() const {
-    // The quotes of a string that has ended say nothing about the next line.
+    // The quotes of a string that has ended, and the depth of a comment that has, say
+    // nothing about the next line.
+    const bool comment =
+        state_ == TokenizerState::kBraceComment || state_ == TokenizerState::kParenComment;
     return TokenizerCarry{state_,
-                          state_ == TokenizerState::kMultilineString ? multiline_quotes_ : 0};
+                          state_ == TokenizerState::kMultilineString ? multiline_quotes_ : 0,
+                          nested_ && comment ? depth_ : 0, in_asm_};
   }
   /// Goes on as if the line before had left `carry`.
   void SetCarry(TokenizerCarry carry) {
     state_ = carry.state;
     multiline_quotes_ = carry.quotes;
+    depth_ = carry.depth;
+    in_asm_ = carry.in_asm;
+  }
+
+  // Where strings and comments end, for the reading that must know which "{$" is a directive
+  // (ScanLine uses the same): each takes the line at `at` of `size` bytes and returns where
+  // what it skips ends, leaving the state inside it when the line ends first.
+  /// The string or comment that the line before left open, from the line's start.
+  size_t SkipOpen(const unsigned char* at, size_t size);
+  /// The string that opens at at[i], a quote.
+  size_t SkipString(const unsigned char* at, size_t i, size_t size) {
+    if (object_pascal_ && i + 1 < size && at[i + 1] == '\'' && OpensMultilineString(at, i, size)) {
+      return size;
+    }
+    return StringEnd(at, i + 1, size);
+  }
+  /// The comment that opens at at[i], "{".
+  size_t SkipBrace(const unsigned char* at, size_t i, size_t size) {
+    depth_ = 1;
+    return BraceEnd(at, i + 1, size);
+  }
+  /// The comment that opens at at[i], "(" before "*".
+  size_t SkipParen(const unsigned char* at, size_t i, size_t size) {
+    depth_ = 1;
+    return ParenEnd(at, i + 2, size);
   }
 
  private:
@@ -88,12 +124,22 @@ class Tokenizer {
     return read;
   }
 
+  /// Notes "asm" and the "end" after it, read into `name` (`length` bytes, upper-cased).
+  void NoteAsm(const char* name, size_t length) {
+    if (length != 3) return;
+    if (!in_asm_ && std::memcmp(name, "ASM", 3) == 0) in_asm_ = true;
+    if (in_asm_ && std::memcmp(name, "END", 3) == 0) in_asm_ = false;
+  }
+
   const std::array<unsigned char, 256>& upper_;
   Utf8UpperCase utf8_upper_;
   ByteClasses classes_;
   bool object_pascal_;
+  bool nested_;
   TokenizerState state_ = TokenizerState::kCode;
   size_t multiline_quotes_ = 0;  // the quotes that opened the string over lines being read
+  uint32_t depth_ = 0;           // where comments nest: the comments open
+  bool in_asm_ = false;
 };
 
 [[gnu::always_inline]] inline size_t Tokenizer::StringEnd(const unsigned char* at, size_t j,
@@ -105,7 +151,8 @@ class Tokenizer {
       while (j < size && (classes_[at[j]] & ByteClasses::kEndsString) == 0) ++j;
     }
     if (j == size) {
-      state_ = TokenizerState::kString;
+      // Today's Pascal ends a string at its line's end; only three quotes open one that goes on.
+      state_ = object_pascal_ ? TokenizerState::kCode : TokenizerState::kString;
       return size;
     }
     ++j;  // the closing quote
@@ -120,6 +167,28 @@ class Tokenizer {
 
 [[gnu::always_inline]] inline size_t Tokenizer::BraceEnd(const unsigned char* at, size_t j,
                                                          size_t size) {
+  if (nested_) {
+    // Each "{" opens one more, each "}" closes one.
+    for (;;) {
+      if (classes_.PlainAscii()) {
+        j = fast_scan::NextStop2(at, j, size, '{', '}');
+      } else {
+        while (j < size && at[j] != '{' && (classes_[at[j]] & ByteClasses::kEndsBrace) == 0) ++j;
+      }
+      if (j == size) {
+        state_ = TokenizerState::kBraceComment;
+        return size;
+      }
+      if (at[j] == '{') {
+        ++depth_;
+      } else if (at[j] != '}' || --depth_ == 0) {
+        depth_ = 0;
+        state_ = TokenizerState::kCode;
+        return j + 1;
+      }
+      ++j;
+    }
+  }
   if (classes_.PlainAscii()) {
     j = fast_scan::NextStop(at, j, size, '}');
   } else {
@@ -135,6 +204,39 @@ class Tokenizer {
 
 [[gnu::always_inline]] inline size_t Tokenizer::ParenEnd(const unsigned char* at, size_t j,
                                                          size_t size) {
+  if (nested_) {
+    // Each "(*" opens one more ("(*)" closes one, as "*)" does), each "*)" closes one.
+    for (;;) {
+      if (classes_.PlainAscii()) {
+        j = fast_scan::NextStop2(at, j, size, '*', '(');
+      } else {
+        while (j < size && at[j] != '(' && (classes_[at[j]] & ByteClasses::kStarOrEnd) == 0) ++j;
+      }
+      if (j + 1 >= size) {
+        state_ = TokenizerState::kParenComment;
+        return size;
+      }
+      if (at[j] == '(') {
+        if (at[j + 1] != '*') {
+          ++j;
+          continue;
+        }
+        if (j + 2 >= size || at[j + 2] != ')') {
+          ++depth_;
+          j += 2;
+          continue;
+        }
+        ++j;  // "(*)": its "*)" closes
+      }
+      ++j;
+      if ((classes_[at[j]] & ByteClasses::kClosesParen) != 0 && (at[j] != ')' || --depth_ == 0)) {
+        depth_ = 0;
+        state_ = TokenizerState::kCode;
+        return j + 1;
+      }
+      if (at[j] == ')') ++j;
+    }
+  }
   for (;;) {
     if (classes_.PlainAscii()) {
       j = fast_scan::NextStop(at, j, size, '*');
@@ -190,6 +292,22 @@ inline bool IsByteOrderMark(const unsigned char* at, size_t size) {
   return size >= 3 && at[0] == 0xEF && at[1] == 0xBB && at[2] == 0xBF;
 }
 
+[[gnu::always_inline]] inline size_t Tokenizer::SkipOpen(const unsigned char* at, size_t size) {
+  switch (state_) {
+    case TokenizerState::kCode:
+      return 0;
+    case TokenizerState::kString:
+      return StringEnd(at, 0, size);
+    case TokenizerState::kBraceComment:
+      return BraceEnd(at, 0, size);
+    case TokenizerState::kParenComment:
+      return ParenEnd(at, 0, size);
+    case TokenizerState::kMultilineString:
+      return MultilineStringEnd(at, size);
+  }
+  return 0;
+}
+
 // Inlined into the loop that reads the lines: its tables and state then stay at hand from
 // one line to the next.
 template <bool kObjectPascal, typename Sink>
@@ -199,25 +317,13 @@ template <bool kObjectPascal, typename Sink>
   const bool plain = classes_.PlainAscii();
   size_t i = 0;
   // The string or comment that the line before left open goes on first.
-  switch (state_) {
-    case TokenizerState::kCode:
-      break;
-    case TokenizerState::kString:
-      i = StringEnd(at, 0, size);
-      EmitToken(sink, TokenKind::kString, 0, i);
-      break;
-    case TokenizerState::kBraceComment:
-      i = BraceEnd(at, 0, size);
-      EmitToken(sink, TokenKind::kComment, 0, i);
-      break;
-    case TokenizerState::kParenComment:
-      i = ParenEnd(at, 0, size);
-      EmitToken(sink, TokenKind::kComment, 0, i);
-      break;
-    case TokenizerState::kMultilineString:
-      i = MultilineStringEnd(at, size);
-      EmitToken(sink, TokenKind::kString, 0, i);
-      break;
+  if (state_ != TokenizerState::kCode) {
+    const TokenKind kind =
+        state_ == TokenizerState::kString || state_ == TokenizerState::kMultilineString
+            ? TokenKind::kString
+            : TokenKind::kComment;
+    i = SkipOpen(at, size);
+    EmitToken(sink, kind, 0, i);
   }
   while (i < size) {
     if constexpr (!Sink::kEveryToken) {
@@ -259,8 +365,18 @@ template <bool kObjectPascal, typename Sink>
             break;
           }
         }
+        // Only a letter right after a digit, a "." or a "^" can go on a number or be a
+        // character: most names are decided by the byte before them.
+        if (i > 0 && (classes_[at[i - 1]] & ByteClasses::kMayGoOnNumber) != 0) {
+          if (const size_t end = NumberGoesOn(at, i, size); end != i) {
+            EmitToken(sink, at[i - 1] == '^' ? TokenKind::kString : TokenKind::kNumber, i, end);
+            i = end;
+            break;
+          }
+        }
         char* name = sink.NameRoom();
         fast_scan::PlainIdentifier read = ReadName<kObjectPascal>(at + i, size - i, name, plain);
+        if constexpr (kObjectPascal) NoteAsm(name, read.length);
         i += read.consumed;
         if (!sink.Identifier(Token{TokenKind::kIdentifier, begin, i,
                                    std::string_view(name, read.length), read.hash})) {
@@ -291,14 +407,7 @@ template <bool kObjectPascal, typename Sink>
         }
         break;
       case TokenStart::kString:
-        if constexpr (kObjectPascal) {
-          if (i + 1 < size && at[i + 1] == '\'' && OpensMultilineString(at, i, size)) {
-            i = size;
-            EmitToken(sink, TokenKind::kString, begin, i);
-            break;
-          }
-        }
-        i = StringEnd(at, i + 1, size);
+        i = SkipString(at, i, size);
         EmitToken(sink, TokenKind::kString, begin, i);
         break;
       case TokenStart::kHex:
@@ -307,7 +416,7 @@ template <bool kObjectPascal, typename Sink>
         EmitToken(sink, TokenKind::kHexNumber, begin, i);
         break;
       case TokenStart::kBrace:
-        i = BraceEnd(at, i + 1, size);
+        i = SkipBrace(at, i, size);
         EmitToken(sink, TokenKind::kComment, begin, i);
         break;
       case TokenStart::kParenthesis:
@@ -316,7 +425,7 @@ template <bool kObjectPascal, typename Sink>
           EmitToken(sink, TokenKind::kSymbol, begin, i);
           break;
         }
-        i = ParenEnd(at, i + 2, size);
+        i = SkipParen(at, i, size);
         EmitToken(sink, TokenKind::kComment, begin, i);
         break;
       case TokenStart::kSlash:

@@ -111,8 +111,14 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"empty_source", "", {}},
         ScanCase{"hex_constant_skipped_whole", "x1 := $1F;", {"X1 1"}},
         ScanCase{"hex_stops_at_a_non_hex_letter", "$1FG", {"G 1"}},
-        ScanCase{"exponent_after_digit", "1E5", {"E5 1"}},
-        ScanCase{"exponent_after_fraction", "2.5E3", {"E3 1"}},
+        // A number with an exponent is one number: E5 and E3 are in no source.
+        ScanCase{"exponent_after_digit", "1E5", {}},
+        ScanCase{"exponent_after_fraction", "2.5E3", {}},
+        ScanCase{"exponent_forms", "x := 2.5E+10 * 1.0e-6 + 1e03 + 1.e5", {"X 1"}},
+        ScanCase{"letter_e_without_digits_is_a_name", "1E + 2e", {"E 1"}},
+        ScanCase{
+            "field_after_a_name_with_digits", "rec1.e5 := r.e2", {"E2 1", "E5 1", "R 1", "REC1 1"}},
+        ScanCase{"range_before_a_name", "1..e5", {"E5 1"}},
         ScanCase{"letters_after_digits", "12AB", {"AB 1"}},
         ScanCase{"character_code_in_hex", "#$0D", {}},
         ScanCase{"doubled_quote_inside_string", "'Don''t' a", {"A 1"}},
@@ -241,8 +247,42 @@ INSTANTIATE_TEST_SUITE_P(
                  {"S 1", "T 3"}},
         ScanCase{"three_quotes_before_code_are_no_such_string", "a := ''' b'\r\nc", {"A 1", "C 2"}},
         ScanCase{"four_quotes_are_a_quote", "a := ''''\r\nb", {"A 1", "B 2"}},
-        ScanCase{"slashes_comment", "x // y", {"X 1"}}),
+        ScanCase{"slashes_comment", "x // y", {"X 1"}},
+        ScanCase{"string_ends_at_its_line_end", "s := 'IBM869,\r\nJOHAB", {"JOHAB 2", "S 1"}},
+        ScanCase{"numbers_of_both_assembler_syntaxes",
+                 "asm mov eax, 0FFh; mov ebx, 3E00h; or al, 101b; mov ecx, $0x10 end; x := 1",
+                 {"AL 1", "EAX 1", "EBX 1", "ECX 1", "MOV 1", "X 1"}},
+        ScanCase{"assembler_numbers_only_inside_asm", "y := 0FFh", {"FFH 1", "Y 1"}},
+        ScanCase{"asm_goes_on_over_lines",
+                 "asm\r\n mov eax, 0FFh\r\nend; 1h",
+                 {"EAX 2", "H 3", "MOV 2"}},
+        ScanCase{"caret_letter_after_an_operator_is_a_character",
+                 "c := ^M; s := #13 + ^J; t := [^I, ^Z]; if c = ^G then",
+                 {"C 1", "S 1", "T 1"}},
+        ScanCase{"caret_after_a_name_is_a_pointer",
+                 "p^ M; q := p^.M; type P = ^TFoo",
+                 {"M 1", "P 1", "Q 1", "TFOO 1"}},
+        ScanCase{"comments_do_not_nest_outside_fpc_modes", "{ a { b } c } d", {"C 1", "D 1"}}),
     [](const testing::TestParamInfo<ScanCase>& param_info) { return param_info.param.label; });
+
+// In Free Pascal's own modes "{ }" and "(* *)" comments nest, each kind apart.
+TEST(ObjectPascalTokenizerTest, CommentsNestInFreePascalsModes) {
+  UpperTable upper;
+  const ScanCase cases[] = {
+      {"braces", "{ a { b } c } d", {"D 1"}},
+      {"a_guid_in_a_comment", "{ ['{000214E4-0000-0000-C000-000000000046}'] } x", {"X 1"}},
+      {"over_lines", "{ a {\r\n b }\r\n c } d", {"D 3"}},
+      {"parens", "(* a (* b *) c *) d", {"D 1"}},
+      {"paren_star_paren_closes_inside", "(* a (*) b", {"B 1"}},
+      {"kinds_apart", "{ (* } x (* { *) y", {"X 1", "Y 1"}},
+  };
+  for (const ScanCase& c : cases) {
+    Tokenizer tokenizer(upper, TokenRules::kObjectPascalNested);
+    IdentifierSink sink;
+    ScanSource(tokenizer, c.source, sink);
+    EXPECT_EQ(Entries(sink, 5), c.entries) << c.source;
+  }
+}
 
 TEST(ObjectPascalTokenizerTest, TheOlderRulesKeepTheirReading) {
   // The same sources under the rules of the older dialects.
@@ -351,7 +391,7 @@ TEST(TokenizerStateTest, AStringOrCommentCarriesItsStateToTheNextLine) {
       {"s := '''  ", TokenizerState::kMultilineString},
       {"'' it's '", TokenizerState::kMultilineString},
       {"", TokenizerState::kMultilineString},
-      {" \t''' + '", TokenizerState::kString},
+      {" \t''' + 'a string ends at its line's end", TokenizerState::kCode},
       {"'", TokenizerState::kCode},
   };
   Tokenizer today(upper, TokenRules::kObjectPascal);
@@ -425,7 +465,7 @@ TEST(TokenizerEveryTokenTest, GivesEachTokenWithItsKindAndSpan) {
       {{"x1 := $1F;"}, {"id:x1=X1", "sym::", "sym:=", "hex:$1F", "sym:;"}},
       {{"a[12]:=2.5E3"},
        {"id:a=A", "sym:[", "num:12", "sym:]", "sym::", "sym:=", "num:2", "sym:.", "num:5",
-        "id:E3=E3"}},
+        "num:E3"}},
       {{"s:='it''s'; (* c *) {d} ( e"},
        {"id:s=S", "sym::", "sym:=", "str:'it''s'", "sym:;", "com:(* c *)", "com:{d}", "sym:(",
         "id:e=E"}},
