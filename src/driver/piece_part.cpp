@@ -76,7 +76,7 @@ void TokenizeLines(const SourcePiece& piece, PiecePart& part, const UpperTable& 
   Tokenizer tokenizer(upper, rules);
   PartSink<kMarks> sink(part, keywords);
   for (size_t k = part.first_line; k < part.end_line; ++k) {
-    const std::string_view text = piece.Text(k);
+    const std::string_view text = piece.ScanText(k);
     sink.StartLine(text);
     const bool whole = tokenizer.ScanLine(text, sink);
     sink.EndLine(tokenizer, whole);

@@ -150,7 +150,7 @@ bool PieceScan::EntersBeside(const SourcePiece& piece, const Tokenizer& tokenize
       sink.SetLine(static_cast<uint32_t>(piece.Number(part.first_line + from)));
       if (carry != part.Assumed(from)) {
         rescanner_.SetCarry(carry);
-        if (!rescanner_.ScanLine(piece.Text(part.first_line + from), sink)) return false;
+        if (!rescanner_.ScanLine(piece.ScanText(part.first_line + from), sink)) return false;
         carry = rescanner_.Carry();
         continue;
       }
@@ -212,7 +212,7 @@ bool PieceScan::EnterLine(const SourcePiece& piece, size_t index, Tokenizer& tok
   }
   const ScannedLine& scanned = part.lines[k];
   if (tokenizer.Carry() != part.Assumed(k)) {
-    return tokenizer.ScanLine(piece.Text(index), sink);
+    return tokenizer.ScanLine(piece.ScanText(index), sink);
   }
   for (size_t n = part.NamesBegin(k); n < scanned.names_end; ++n) {
     const ScannedName& name = part.names[n];
@@ -292,7 +292,7 @@ void PieceScan::FindDeclarations(const SourcePiece& piece, size_t slot) {
         continue;
       }
       marks_tokenizer_.SetCarry(marked_carry_);
-      AddMarkedLine(piece.Text(part.first_line + k), marks_tokenizer_, *keywords_, again);
+      AddMarkedLine(piece.ScanText(part.first_line + k), marks_tokenizer_, *keywords_, again);
       marked_carry_ = marks_tokenizer_.Carry();
       again_lines.push_back(part.first_line + k);
       MarkDeclarations(again, again.lines.size() - 1);
@@ -393,7 +393,7 @@ void PieceScan::Tell(const SourcePiece& piece) {
     const int64_t number = piece.Number(index);
     lines_told_ = number;
     if (lines_listened_) {
-      listeners_->LineRead(SourceLine{number, piece.Text(index), lines_told_from_});
+      listeners_->LineRead(piece.Line(index, lines_told_from_));
     }
   }
 }
@@ -424,7 +424,7 @@ void PieceScan::LayOut(const SourcePiece& piece, size_t slot) {
     }
     if (index == piece.LineCount()) return;
     listing_->LayoutLines().LineScanned(
-        SourceLine{piece.Number(index), piece.Text(index), laid_out_from_}, LineMarks{});
+        piece.Line(index, laid_out_from_), LineMarks{});
   }
 }
 
@@ -473,7 +473,7 @@ void PieceScan::FormatListing(size_t number, size_t cut) {
     }
     if (index < piece.lines_scanned) {
       TellScanned(piece, slot, index, at,
-                  SourceLine{piece.Number(index), piece.Text(index), lines_from}, listing,
+                  piece.Line(index, lines_from), listing,
                   work.line_marks);
     }
   }

@@ -2,12 +2,15 @@
 
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 
 #include "base/path_names.h"
 #include "base/text.h"
+#include "conditionals/conditional_state.h"
 #include "declarations/keywords.h"
+#include "driver/mode_probe.h"
 #include "driver/piece_scan.h"
 #include "driver/scan_source.h"
 #include "driver/version.h"
@@ -31,7 +34,6 @@
 #include "source/console_progress.h"
 #include "source/files_read.h"
 #include "source/listener_pair.h"
-#include "source/mode_directive.h"
 #include "source/source_stream.h"
 #include "tokenizer/reserved_words.h"
 #include "tokenizer/tokenizer.h"
@@ -84,6 +86,7 @@ struct ListingRun {
   RunThreads& threads;
   int64_t budget;
   std::string main_name;  ///< the main file's name as typed, without its folders
+  TokenRules rules;       ///< of the dialect and its mode
 };
 
 template <class Form>
@@ -139,7 +142,7 @@ int WriteListing(ListingRun& r) {
   ListenerPair listing_and_console(source_listing, progress);
   ListingPipe pipe(listing_and_console, source_listing,
                    scanned_lines && r.threads.Count() > 1 && !in_pieces);
-  const TokenRules rules = DialectTokenRules(run.dialect_version);
+  const TokenRules rules = r.rules;
   PieceScan piece_scan(source, r.services.upper, rules, r.threads);
   const LineCounter& reading = in_pieces ? static_cast<const LineCounter&>(piece_scan) : source;
   FilesRead files_read(reading);
@@ -284,7 +287,7 @@ int ListSource(RunServices& services, Console& console, RunThreads& threads) {
         RemoveBlanks(GetEnv(process.environment, BaseName(process.program_path), upper));
     ParseOptions(environment_text, tables.options, settings_context);
   }
-  tables.include_folders =
+  tables.dash =
       ParseParameters(process.arguments, tables.parameters, tables.options, settings_context);
   RunSettings run = DeriveRunSettings(tables, upper, console);
   const PrinterEntry& printer = PrinterTable()[run.printer_index];
@@ -296,10 +299,32 @@ int ListSource(RunServices& services, Console& console, RunThreads& threads) {
   if (input_name.size() > kSettingTextCapacity || !files.FileExists(input_name)) {
     Fatal(console, "Input File Error");
   }
-  // Free Pascal's mode directive marks today's Pascal, unless a dialect was asked for.
-  bool mode_directive =
-      !tables.options[kVersionRow].given && FileHoldsModeDirective(files, input_name);
+  // The names defined for conditional compilation: the compiler's own, then -d and -u.
+  Defines defines = Defines::FreePascalTarget();
+  for (const DefineArgument& define : run.defines) {
+    if (!define.defined) {
+      defines.Undefine(define.name);
+    } else if (define.has_value) {
+      defines.Define(define.name, define.value);
+    } else {
+      defines.Define(define.name);
+    }
+  }
+  // Free Pascal's mode directive marks today's Pascal, unless a dialect was asked for, in the
+  // main file or in an include file read before the heading; the mode tells whether comments
+  // nest.
+  const bool version_given = tables.options[kVersionRow].given;
+  std::optional<FoundMode> mode;
+  if (!version_given || run.dialect_version == kObjectPascalDialect) {
+    mode = ProbeMode(files, upper, main_row, run.include_on, IncludeSearch{run.include_folders},
+                     defines);
+  }
+  const bool mode_directive = !version_given && mode.has_value();
   if (mode_directive) run.dialect_version = kObjectPascalDialect;
+  TokenRules rules = DialectTokenRules(run.dialect_version);
+  if (run.dialect_version == kObjectPascalDialect && ModeNestsComments(mode ? mode->mode : "")) {
+    rules = TokenRules::kObjectPascalNested;
+  }
 
   const OptionEntry& listing_row = tables.parameters[kListingRow];
   const std::string& listing_name = listing_row.typed_value;
@@ -315,13 +340,18 @@ int ListSource(RunServices& services, Console& console, RunThreads& threads) {
   if (target == ListingTarget::kStandardOutput) console.MoveOrdinaryToErrorStream();
   OutputFile listing(std::move(sink), threads.Output());
   if (mode_directive) {
-    console.WriteLine("The main file holds {$MODE}: read as /VERSION:5 (Free Pascal and Delphi).");
+    const std::string holder = mode->in_main ? "The main file" : "The include file " + mode->file;
+    console.WriteLine(holder + " holds {$MODE}: read as /VERSION:5 (Free Pascal and Delphi).");
   }
+  // Conditional code is evaluated as the compiler does, by default in dialect 5.
+  std::unique_ptr<ConditionalState> conditions;
+  if (run.EvaluatesConditions()) conditions = std::make_unique<ConditionalState>(defines);
   // Opened once the listing is, so that it cannot be a file the listing is written to.
   SourceStream source = OpenMainFile(
       SourceStreamContext{
           files, upper, run.include_on,
-          IncludeSearch{run.include_folders, run.dialect_version == kObjectPascalDialect}},
+          IncludeSearch{run.include_folders, run.dialect_version == kObjectPascalDialect},
+          conditions.get(), rules},
       main_row, console);
 
   ListingRun listing_run{console,
@@ -332,7 +362,8 @@ int ListSource(RunServices& services, Console& console, RunThreads& threads) {
                          services,
                          threads,
                          MemoryBudget(process.environment),
-                         std::string(FileNamePart(main_row.typed_value))};
+                         std::string(FileNamePart(main_row.typed_value)),
+                         rules};
   return run.html ? WriteListing<HtmlForm>(listing_run) : WriteListing<PrintForm>(listing_run);
 }
 

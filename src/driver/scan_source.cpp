@@ -23,7 +23,7 @@ bool ScanSource(SourceStream& source, Tokenizer& tokenizer, SymbolTable& symbols
       break;
     }
     sink.SetLine(line.number);
-    if (!tokenizer.ScanLine(line.text, sink)) break;
+    if (!tokenizer.ScanLine(line.scan, sink)) break;
   }
   symbols.Flush();
   return numbered;
@@ -38,8 +38,8 @@ bool ScanSourceForDeclarations(SourceStream& source, Tokenizer& tokenizer, Decla
     if (symbols.Overflowed()) {
       // The reading took its one more step: a line read then is listed, not entered.
       if (step == SourceStep::kLine && lines != nullptr && line.number <= last_line) {
-        sink.StartLine(line.number, line.text, false);
-        tokenizer.ScanLine(line.text, sink);
+        sink.StartLine(line.number, line.scan, false);
+        tokenizer.ScanLine(line.scan, sink);
         sink.EndLine();
         lines->LineScanned(line, sink.Marks());
       }
@@ -50,9 +50,9 @@ bool ScanSourceForDeclarations(SourceStream& source, Tokenizer& tokenizer, Decla
       numbered = false;
       break;
     }
-    sink.StartLine(line.number, line.text);
+    sink.StartLine(line.number, line.scan);
     // False only for a code 26 between tokens, which ends the input.
-    bool whole = tokenizer.ScanLine(line.text, sink);
+    bool whole = tokenizer.ScanLine(line.scan, sink);
     bool room = sink.EndLine();
     if (lines != nullptr) lines->LineScanned(line, sink.Marks());
     if (!whole || (!room && sink.StoppedInsideLine())) break;

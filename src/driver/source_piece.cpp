@@ -45,8 +45,7 @@ void ReadPiece(SourceStream& source, PieceRecorder& recorder, SourcePiece& piece
       ++steps;
       if (step == SourceStep::kLine) {
         lines_from(line.file, piece.LineCount());
-        piece.bytes.append(line.text);
-        piece.starts.push_back(piece.bytes.size());
+        piece.AddLine(line);
       } else if (step == SourceStep::kFileSwitch) {
         piece.Add(PieceMark{.kind = PieceMark::Kind::kFileSwitch});
       } else {

@@ -43,6 +43,12 @@ struct SourcePiece {
   // line is followed by readable bytes, as in the reader.
   std::string bytes;
   std::vector<size_t> starts;  // of each line in the bytes, and where the last one ends
+  // Where conditional code is evaluated: each line's life and whether it is unsure (4), from
+  // the first line that is not plainly active on; and the lines whose skipped bytes the
+  // tokenizer reads blanked, as read, each at its place in `shown` plus 1 (0: as scanned).
+  std::vector<uint8_t> lives;
+  std::string shown;
+  std::vector<uint32_t> shown_index;
   int64_t first_number = 0;    // of the first line
   std::exception_ptr failure;  // of the last step, when it fails
   bool last = false;           // the reading has ended or failed in this piece
@@ -65,8 +71,41 @@ struct SourcePiece {
     mark.before_line = static_cast<uint32_t>(LineCount());
     marks.push_back(mark);
   }
-  std::string_view Text(size_t line) const {
+  /// The bytes the tokenizer reads of a line.
+  std::string_view ScanText(size_t line) const {
     return std::string_view(bytes.data() + starts[line], starts[line + 1] - starts[line]);
+  }
+  /// The line as read, which the listing shows.
+  std::string_view Text(size_t line) const {
+    if (shown_index.empty() || shown_index[line] == 0) return ScanText(line);
+    return std::string_view(shown.data() + shown_index[line] - 1, starts[line + 1] - starts[line]);
+  }
+  /// The line as the listeners are told of it, its lines from `file`.
+  SourceLine Line(size_t line, const SourceFile* file) const {
+    SourceLine told{Number(line), Text(line), file};
+    told.scan = ScanText(line);
+    if (!lives.empty()) {
+      told.life = static_cast<Life>(lives[line] & 3);
+      told.unsure = (lives[line] & 4) != 0;
+    }
+    return told;
+  }
+  /// Adds a line as the reading gave it.
+  void AddLine(const SourceLine& line) {
+    const size_t index = LineCount();
+    bytes.append(line.scan);
+    starts.push_back(bytes.size());
+    const bool own = line.scan.data() != line.text.data();
+    if (line.life != Life::kActive || line.unsure || own || !lives.empty()) {
+      lives.resize(index, 0);
+      lives.push_back(
+          static_cast<uint8_t>(static_cast<unsigned>(line.life) | (line.unsure ? 4u : 0u)));
+    }
+    if (own || !shown_index.empty()) {
+      shown_index.resize(index, 0);
+      shown_index.push_back(own ? static_cast<uint32_t>(shown.size() + 1) : 0);
+      if (own) shown.append(line.text);
+    }
   }
   int64_t Number(size_t line) const { return first_number + static_cast<int64_t>(line); }
 
@@ -75,6 +114,9 @@ struct SourcePiece {
     names.clear();
     bytes.clear();
     starts.assign(1, 0);
+    lives.clear();
+    shown.clear();
+    shown_index.clear();
     failure = nullptr;
     last = false;
     part_ends.clear();

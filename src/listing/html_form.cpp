@@ -241,8 +241,8 @@ void HtmlForm::Footer(int64_t, int64_t gap, std::string_view text) {
   page_.page_open = false;
 }
 
-void HtmlForm::BeginLine(int64_t number, bool field, std::string_view text,
-                         const LineMarks& marks) {
+void HtmlForm::BeginLine(int64_t number, bool field, std::string_view text, const LineMarks& marks,
+                         LineMark mark) {
   OpenPage();
   line_ = text;
   // Most lines need nothing escaped: their pieces are written as they are.
@@ -269,7 +269,10 @@ void HtmlForm::BeginLine(int64_t number, bool field, std::string_view text,
   char* at = Append(start, "<u id=");
   at = Append(at, digits);
   *at++ = '>';
-  if (field) at = Append(at, number_field);
+  if (field) {
+    at = Append(at, number_field);
+    if (mark != LineMark::kNone) at[-1] = LineMarkCharacter(mark);
+  }
   at = Append(at, "</u>");
   out_.Commit(static_cast<size_t>(at - start));
 }
@@ -300,6 +303,8 @@ HtmlForm::ReadyTags HtmlForm::MakeTags(HtmlTargets targets) {
     set(MarkStyle::kComment, linked, "<i>", "</i>", false);
     set(MarkStyle::kString, linked, "<q>", "</q>", false);
     set(MarkStyle::kNumber, linked, "<em>", "</em>", true);
+    // Skipped code is grey, as the number fields are.
+    set(MarkStyle::kSkipped, linked, "<u>", "</u>", false);
     // A file link's `link` is the file's number, not a place among the names.
     if (targets.files) {
       set(MarkStyle::kFileLink, linked, "<a href=#f.", "</a>", false)->numbered = true;

@@ -88,7 +88,8 @@ class HtmlForm {
   void Header(int64_t page, std::string_view title, int64_t gap, std::string_view date);
   void Footer(int64_t page, int64_t gap, std::string_view text);
 
-  void BeginLine(int64_t number, bool field, std::string_view text, const LineMarks& marks);
+  void BeginLine(int64_t number, bool field, std::string_view text, const LineMarks& marks,
+                 LineMark mark = LineMark::kNone);
   void Source(size_t begin, size_t end) {
     if (ascii_ && !mark_open_ && SourceInPlace(begin, end)) return;
     SourcePieces(begin, end);
@@ -123,7 +124,7 @@ class HtmlForm {
     bool raw;       // the mark's bytes need no escaping in a line of ASCII
   };
   /// The tags of each style, unlinked and linked: the targets decide which tags a mark has.
-  using ReadyTags = std::array<ReadyTag, 14>;
+  using ReadyTags = std::array<ReadyTag, 16>;
   static ReadyTags MakeTags(HtmlTargets targets);
   const ReadyTag& TagOf(const TextMark& mark) const {
     return tags_[static_cast<size_t>(mark.style) * 2 + (mark.link_length > 0 ? 1 : 0)];
@@ -187,7 +188,9 @@ class HtmlLayoutForm {
     OpenPage();
     state_.page_open = false;
   }
-  void BeginLine(int64_t, bool, std::string_view, const LineMarks&) { OpenPage(); }
+  void BeginLine(int64_t, bool, std::string_view, const LineMarks&, LineMark = LineMark::kNone) {
+    OpenPage();
+  }
   /// The layout does not look: a tab is searched for as the print form searches.
   bool MayHoldTab() const { return true; }
   void Source(size_t, size_t) {}

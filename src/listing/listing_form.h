@@ -16,7 +16,23 @@ enum class MarkStyle : uint8_t {
   kString,       ///< a string
   kNumber,       ///< a number
   kFileLink,     ///< the name of a file in a start or end line, linked to the map of files
+  kSkipped,      ///< code that the compiler skips, by its conditional directives
 };
+
+/// What a listed line's number field shows beside the number, where conditional code is
+/// evaluated: nothing, or that the compiler skips the line ("-"), or that it reads it only
+/// perhaps, by a condition that was not evaluated ("?"). The mark takes the blank after the
+/// number, so the columns stay.
+enum class LineMark : uint8_t {
+  kNone,
+  kSkipped,
+  kUnsure,
+};
+
+/// The character of a mark in the number field.
+inline char LineMarkCharacter(LineMark mark) {
+  return mark == LineMark::kSkipped ? '-' : mark == LineMark::kUnsure ? '?' : ' ';
+}
 
 /// A piece of a line: bytes [begin, end) of the line. An identifier that links to its entry in
 /// the cross-reference has its upper-cased name at [link, link + link_length) of the marks'

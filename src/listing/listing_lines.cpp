@@ -49,11 +49,11 @@ int64_t BasicListingLines<Form>::Tab(int64_t column, int& tab_counter) {
 
 template <class Form>
 void BasicListingLines<Form>::ListLine(int64_t number, std::string_view text,
-                                       const LineMarks& marks) {
+                                       const LineMarks& marks, LineMark mark) {
   Form& out = pages_.form();
   pages_.CountPageLine();
   int64_t column = 1;
-  out.BeginLine(number, layout_.numbers_on, text, marks);
+  out.BeginLine(number, layout_.numbers_on, text, marks, mark);
   if (layout_.numbers_on) column += kNumberField;
   if (layout_.utf8 && !IsAscii(text) && IsValidUtf8(text)) {
     ListCharacters(text, column);

@@ -30,7 +30,8 @@ class BasicListingLines {
 
   /// Lists one line; number 0 marks a message line that is not a source line. `marks`
   /// tells an HTML form what each piece of the text is.
-  void ListLine(int64_t number, std::string_view text, const LineMarks& marks = {});
+  void ListLine(int64_t number, std::string_view text, const LineMarks& marks = {},
+                LineMark mark = LineMark::kNone);
 
  private:
   /// Ends the physical line and starts a continuation; returns the new column counter.

@@ -56,6 +56,8 @@ void ListingPipe::LineRead(const SourceLine& line) {
   const uint32_t text = KeepLine(line.text);
   Add(Event{.kind = Kind::kLineRead,
             .text_size = static_cast<uint32_t>(line.text.size()),
+            .life = line.life,
+            .unsure = line.unsure,
             .number = line.number,
             .file = line.file,
             .text = text});
@@ -69,6 +71,8 @@ void ListingPipe::LineScanned(const SourceLine& line, const LineMarks& marks) {
   kept.insert(kept.end(), marks.marks.begin(), marks.marks.end());
   Add(Event{.kind = Kind::kLineScanned,
             .text_size = static_cast<uint32_t>(line.text.size()),
+            .life = line.life,
+            .unsure = line.unsure,
             .number = line.number,
             .file = line.file,
             .text = text,
@@ -160,13 +164,16 @@ void ListingPipe::Replay(const Batch& batch) {
   const std::string_view bytes = batch.bytes;
   for (const Event& event : batch.events) {
     const std::string_view text = bytes.substr(event.text, event.text_size);
+    SourceLine line{event.number, text, event.file};
+    line.life = event.life;
+    line.unsure = event.unsure;
     switch (event.kind) {
       case Kind::kLineRead:
-        listener_.LineRead(SourceLine{event.number, text, event.file});
+        listener_.LineRead(line);
         break;
       case Kind::kLineScanned:
         lines_.LineScanned(
-            SourceLine{event.number, text, event.file},
+            line,
             LineMarks{std::span<const TextMark>(batch.marks.data() + event.marks, event.mark_count),
                       bytes.substr(event.text + event.text_size + TextReader::kLinePadding,
                                    event.names_size)});

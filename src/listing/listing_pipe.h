@@ -53,6 +53,8 @@ class ListingPipe final : public EventKeeper, public ScannedLineListener {
     KeptEvent event = KeptEvent::kInputEnded;  // kKept: which
     IncludeRefusal why = IncludeRefusal::kAlreadyOpen;
     uint32_t text_size = 0;
+    Life life = Life::kActive;  // of a line
+    bool unsure = false;
     int64_t number = 0;
     const SourceFile* file = nullptr;
     uint32_t text = 0;   // in bytes, followed there by the line's padding, then the names

@@ -50,13 +50,18 @@ class PrintForm {
   }
 
   /// Begins a listed line: its number field ("---- " for a message line) when `field`.
-  void BeginLine(int64_t number, bool field, std::string_view text, const LineMarks& /*marks*/) {
+  void BeginLine(int64_t number, bool field, std::string_view text, const LineMarks& /*marks*/,
+                 LineMark mark = LineMark::kNone) {
     line_ = text;
     if (!field) return;
     if (number == 0) {
       out_.Write("---- ");
-    } else {
+    } else if (mark == LineMark::kNone) {
       out_.Write(number_field_.For(number));
+    } else {
+      const std::string_view number_field = number_field_.For(number);
+      out_.Write(number_field.substr(0, number_field.size() - 1));
+      out_.Put(LineMarkCharacter(mark));
     }
   }
   /// True when the line begun may hold a tab: the print form does not look.

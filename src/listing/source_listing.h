@@ -35,9 +35,19 @@ class BasicSourceListing final : public SourceListener, public ScannedLineListen
 
   void MainFileStarted(const SourceFile& file) override;
   bool ListensToLines() const override { return list_on_ && !scanned_; }
-  void LineRead(const SourceLine& line) override { lines_.ListLine(line.number, line.text); }
+  void LineRead(const SourceLine& line) override { LineScanned(line, LineMarks{}); }
   void LineScanned(const SourceLine& line, const LineMarks& marks) override {
-    lines_.ListLine(line.number, line.text, marks);
+    if (line.life == Life::kActive) {
+      lines_.ListLine(line.number, line.text, marks);
+    } else if (line.life == Life::kUnsure) {
+      lines_.ListLine(line.number, line.text, marks, LineMark::kUnsure);
+    } else {
+      // A skipped line holds no token the listing marks: it is marked as skipped whole.
+      const TextMark skipped{0, static_cast<uint32_t>(line.text.size()), MarkStyle::kSkipped};
+      lines_.ListLine(line.number, line.text,
+                      line.text.empty() ? LineMarks{} : LineMarks{std::span(&skipped, 1), {}},
+                      LineMark::kSkipped);
+    }
   }
   void IncludeStarted(const SourceFile& file) override;
   void IncludeEnded(const SourceFile& file) override;

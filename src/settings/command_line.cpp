@@ -12,14 +12,17 @@ namespace quillmark {
 namespace {
 
 constexpr std::string_view kIncludeDirOption = "--include-dir";
+constexpr std::string_view kDefineOption = "--define";
+constexpr std::string_view kDefinesFromOption = "--defines-from=fpc";
 
 }  // namespace
 
-std::vector<std::string> ParseParameters(const std::vector<std::string>& arguments,
-                                         std::span<OptionEntry> parameters,
-                                         std::span<OptionEntry> options, SettingsContext& context) {
+DashArguments ParseParameters(const std::vector<std::string>& arguments,
+                              std::span<OptionEntry> parameters, std::span<OptionEntry> options,
+                              SettingsContext& context) {
   context.source_prefix = "Parameters: ";
-  std::vector<std::string> include_folders;
+  DashArguments dash;
+  std::vector<std::string>& include_folders = dash.include_folders;
   std::string option_text;
   size_t positional_count = 0;
   bool options_ended = false;
@@ -38,6 +41,39 @@ std::vector<std::string> ParseParameters(const std::vector<std::string>& argumen
     if (!options_ended && argument.size() > 1 && argument.front() == '-') {
       std::string_view option = argument;
       if (option == "--help" || option == "-h" || option == "--version") continue;
+      if (option == kDefinesFromOption) {
+        dash.defines_from_fpc = true;
+        continue;
+      }
+      // A name for conditional compilation, as the compiler takes it: -dNAME, -dNAME:=VALUE.
+      std::optional<std::string> name;
+      bool defined = true;
+      if (option == "-d" || option == "-u" || option == kDefineOption) {
+        if (index + 1 == arguments.size()) {
+          SettingsFatal(context, "Option " + argument + " needs a name: " + argument + " NAME");
+        }
+        defined = option != "-u";
+        name = arguments[++index];
+      } else if (option.starts_with("-d") || option.starts_with("-u")) {
+        defined = option[1] == 'd';
+        name = argument.substr(2);
+      } else if (option.starts_with(kDefineOption) && option[kDefineOption.size()] == '=') {
+        name = argument.substr(kDefineOption.size() + 1);
+      }
+      if (name) {
+        DefineArgument define{*name, defined, {}, false};
+        if (size_t assign = define.name.find(":="); defined && assign != std::string::npos) {
+          define.value = define.name.substr(assign + 2);
+          define.has_value = true;
+          define.name.resize(assign);
+        }
+        if (define.name.empty()) {
+          SettingsFatal(context, "Option " + argument.substr(0, 2) +
+                                     " needs a name: " + argument.substr(0, 2) + " NAME");
+        }
+        dash.defines.push_back(std::move(define));
+        continue;
+      }
       std::optional<std::string> folder;
       auto needs_folder = [&context, &option]() {
         std::string form = option.starts_with("--") ? "--include-dir=DIR" : "-I DIR";
@@ -77,7 +113,7 @@ std::vector<std::string> ParseParameters(const std::vector<std::string>& argumen
     StoreValue(parameters[positional_count - 1], positional, ValueSource::kParameter, context);
   }
   ParseOptions(option_text, options, context);
-  return include_folders;
+  return dash;
 }
 
 }  // namespace quillmark

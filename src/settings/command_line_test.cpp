@@ -18,6 +18,7 @@ struct Outcome {
   SettingsTables tables = DefaultSettingsTables();
   std::optional<std::string> error;
   std::vector<std::string> include_folders;
+  std::vector<DefineArgument> defines;
 };
 
 Outcome ApplyCommandLine(const std::vector<std::string>& arguments, MemoryFileSystem& files,
@@ -28,8 +29,9 @@ Outcome ApplyCommandLine(const std::vector<std::string>& arguments, MemoryFileSy
   RecordingConsole console;
   SettingsContext context{upper, files, console};
   try {
-    outcome.include_folders =
-        ParseParameters(arguments, parameters, outcome.tables.options, context);
+    DashArguments dash = ParseParameters(arguments, parameters, outcome.tables.options, context);
+    outcome.include_folders = dash.include_folders;
+    outcome.defines = dash.defines;
     EXPECT_TRUE(console.errors.empty());
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.code, kExitFault);

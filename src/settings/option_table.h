@@ -43,6 +43,7 @@ enum OptionRow : size_t {
   kDeviceRow,
   kMarksRow,
   kFilesRow,
+  kActiveRow,
   kOptionCount  ///< the number of rows, not a row
 };
 
@@ -53,6 +54,22 @@ enum ParameterRow : size_t {
   kParameterCount  ///< the number of rows, not a row
 };
 
+/// A name that the command line defines (-d NAME, -dNAME:=VALUE, --define=NAME) or undefines
+/// (-u NAME) for conditional compilation, in the order given.
+struct DefineArgument {
+  std::string name;
+  bool defined = true;
+  std::string value;  ///< after ":=", for a macro
+  bool has_value = false;
+};
+
+/// What the command line gives beside the option table: the arguments that begin with "-".
+struct DashArguments {
+  std::vector<std::string> include_folders;  ///< -I DIR, in order
+  std::vector<DefineArgument> defines;       ///< -d and -u, in order
+  bool defines_from_fpc = false;             ///< --defines-from=fpc
+};
+
 /// Capacity of a setting's text.
 inline constexpr size_t kSettingTextCapacity = 255;
 
@@ -60,7 +77,7 @@ inline constexpr size_t kSettingTextCapacity = 255;
 struct SettingsTables {
   std::array<OptionEntry, kOptionCount> options;
   std::array<OptionEntry, kParameterCount> parameters;
-  std::vector<std::string> include_folders;  ///< given on the command line with -I, in order
+  DashArguments dash;  ///< given on the command line with "-"
 };
 
 /// The built-in tables.

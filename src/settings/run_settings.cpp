@@ -34,7 +34,10 @@ RunSettings DeriveRunSettings(const SettingsTables& tables, const UpperTable& up
   settings.xref_on = IsOn(options[kXrefRow]);
   settings.marks_on = IsOn(options[kMarksRow]);
   settings.files_on = IsOn(options[kFilesRow]);
-  settings.include_folders = tables.include_folders;
+  settings.include_folders = tables.dash.include_folders;
+  settings.defines = tables.dash.defines;
+  settings.defines_from_fpc = tables.dash.defines_from_fpc;
+  if (options[kActiveRow].given) settings.active = IsOn(options[kActiveRow]);
   settings.page_length = Low16(options[kPageRow].num_value);
   settings.left_margin = Low16(options[kSpacingRow].num_value);
   settings.line_width = Low16(options[kWidthRow].num_value);

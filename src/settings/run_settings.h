@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,12 @@ struct RunSettings {
   bool files_on = false;  ///< the map of the files read after the report
   bool html = false;      ///< the device writes an HTML document
   std::vector<std::string> include_folders;  ///< given with -I, in order
+  /// /ACTIVE as given; not given, conditional code is evaluated in dialect 5 alone.
+  std::optional<bool> active;
+  std::vector<DefineArgument> defines;  ///< given with -d and -u, in order
+  bool defines_from_fpc = false;
+  /// Conditional code is evaluated, for the dialect the run reads.
+  bool EvaluatesConditions() const { return active.value_or(dialect_version == 5); }
 };
 
 /// Reads the tables into run settings: the printer by name, the switches, the numbers

@@ -53,6 +53,8 @@ std::optional<std::string_view> NameFrom(std::string_view line, size_t start) {
     stop = std::min(line.find('\'', start), line.size());
   } else {
     stop = start;
+    // "*.inc": the name of the file that holds the directive, with that extension.
+    if (stop + 1 < line.size() && line[stop] == '*' && line[stop + 1] == '.') ++stop;
     while (stop < line.size() && !IsNameTerminator(line[stop])) ++stop;
   }
   std::string_view name = line.substr(start, stop - start);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/date_time_record.h"
+#include "conditionals/life.h"
 
 namespace quillmark {
 
@@ -41,6 +42,12 @@ struct SourceLine {
   /// readable bytes. Valid until the next line is read.
   std::string_view text;
   const SourceFile* file = nullptr;
+  /// The bytes the tokenizer reads, padded alike: the line's own, or where conditional code is
+  /// evaluated and part of the line is skipped, a copy with the skipped bytes blanked.
+  std::string_view scan = text;
+  /// Where conditional code is evaluated: whether the compiler reads the line.
+  Life life = Life::kActive;
+  bool unsure = false;  ///< some of it is live only by a condition that was not evaluated
 };
 
 /// What a listener of the source stream is told, in the order it happens. Listeners are told

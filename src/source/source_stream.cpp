@@ -1,5 +1,6 @@
 #include "source/source_stream.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -19,6 +20,33 @@ SourceStream::SourceStream(SourceStreamContext context, std::string main_name,
   main.first_line = 1;
   open_.push_back(OpenFile{&main, std::move(reader)});
   ReadFromTop();
+  if (context_.conditions != nullptr) {
+    reading_ =
+        std::make_unique<ConditionalReading>(context_.upper, context_.rules, *context_.conditions);
+  }
+}
+
+void SourceStream::Evaluate(SourceLine& line) {
+  const std::string_view text = line.text;
+  reading_->ReadLine(text, conditions_);
+  line.life = conditions_.life;
+  line.unsure = conditions_.unsure;
+  if (!conditions_.inactive.empty()) {
+    // The tokenizer reads blanks where the compiler skips.
+    blanked_.assign(text);
+    for (const ByteRange& range : conditions_.inactive) {
+      std::fill(blanked_.begin() + range.begin, blanked_.begin() + range.end, ' ');
+    }
+    blanked_.append(TextReader::kLinePadding, '\0');
+    line.scan = std::string_view(blanked_.data(), text.size());
+  }
+  include_text_.clear();
+  for (const std::string& directive : conditions_.i_directives) {
+    if (IncludeDirectiveName(directive)) {
+      include_text_ = directive;
+      break;
+    }
+  }
 }
 
 void SourceStream::ReadFromTop() {
@@ -46,7 +74,12 @@ SourceStep SourceStream::FullStep(SourceLine& line) {
   // The line given last is done with: a directive on it opens its file first.
   std::string_view last = std::exchange(last_line_, {});
   bool holds_dollar = std::exchange(last_line_holds_dollar_, false);
-  if (follow_directives_ && holds_dollar && IsIncludeDirective(last) && OpenInclude(last)) {
+  if (reading_) {
+    const std::string directive = std::exchange(include_text_, {});
+    if (follow_directives_ && !directive.empty() && OpenInclude(directive)) {
+      return SourceStep::kFileSwitch;
+    }
+  } else if (follow_directives_ && holds_dollar && IsIncludeDirective(last) && OpenInclude(last)) {
     return SourceStep::kFileSwitch;
   }
   if (!reader_->AtEnd()) {
@@ -64,6 +97,15 @@ SourceStep SourceStream::FullStep(SourceLine& line) {
 
 bool SourceStream::OpenInclude(std::string_view line) {
   std::string_view written = *IncludeDirectiveName(line);
+  std::string star_name;
+  if (written.starts_with("*.")) {
+    // Free Pascal's "{$I *.inc}": the holder's own name with that extension. The older
+    // dialects read no such directive.
+    if (!context_.search.free_pascal_names) return false;
+    star_name = std::string(WithoutExtension(FileNamePart(file_->path)));
+    star_name += written.substr(1);
+    written = star_name;
+  }
   // A name longer than a name holds is refused: cut, it would name some other file.
   if (written.size() > kIncludeNameCapacity) {
     std::string name = lookup_.ShownName(written.substr(0, kIncludeNameCapacity));

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "base/upper_table.h"
+#include "conditionals/conditional_reading.h"
+#include "conditionals/conditional_state.h"
 #include "platform/file_system.h"
 #include "platform/text_reader.h"
 #include "source/include_directive.h"
@@ -30,6 +32,10 @@ struct SourceStreamContext {
   const UpperTable& upper;
   bool include_on = false;  ///< follow the include directives
   IncludeSearch search{};   ///< where include files are looked for, and by which names
+  /// Where conditional code is evaluated: the state it is evaluated in, and the token rules
+  /// by which its directives are found. A directive in skipped code is then not followed.
+  ConditionalState* conditions = nullptr;
+  TokenRules rules = TokenRules::kClassic;
 };
 
 /// The lines of the main file and of the include files its lines name, one after the other,
@@ -65,8 +71,7 @@ class SourceStream final : public LineCounter {
   /// the line after the directive. The first step describes the main file.
   SourceStep Step(SourceLine& line) {
     // The common step, inlined into the reading loop: the next line of the file being read.
-    if (phase_ != Phase::kReading ||
-        (follow_directives_ && last_line_holds_dollar_ && IsIncludeDirective(last_line_)) ||
+    if (phase_ != Phase::kReading || (follow_directives_ && DirectivePending()) ||
         reader_->AtEnd()) {
       return FullStep(line);
     }
@@ -79,9 +84,9 @@ class SourceStream final : public LineCounter {
   /// listener of lines: 0 when the next step is another (Step takes it). The lines are
   /// LinesFile()'s.
   size_t ReadLines(std::string& text, std::vector<size_t>& ends, size_t goal, size_t most) {
-    if (phase_ != Phase::kReading || !line_listeners_.empty() ||
-        (follow_directives_ && last_line_holds_dollar_ && IsIncludeDirective(last_line_)) ||
-        reader_->AtEnd()) {
+    // Where conditional code is evaluated, each line is read on its own.
+    if (phase_ != Phase::kReading || !line_listeners_.empty() || reading_ ||
+        (follow_directives_ && DirectivePending()) || reader_->AtEnd()) {
       return 0;
     }
     const size_t count = reader_->ReadLines(text, ends, goal, most);
@@ -108,6 +113,14 @@ class SourceStream final : public LineCounter {
 
   /// Step in every case: the first, one that opens or ends a file, and the last.
   SourceStep FullStep(SourceLine& line);
+  /// True when the line given last holds an include directive to follow: where conditional
+  /// code is evaluated, one read in live code.
+  bool DirectivePending() const {
+    return reading_ ? !include_text_.empty()
+                    : last_line_holds_dollar_ && IsIncludeDirective(last_line_);
+  }
+  /// Applies the line's conditional directives; its life, and the bytes the tokenizer reads.
+  void Evaluate(SourceLine& line);
   /// Reads the next line of the file being read and tells the listeners.
   void ReadLineInto(SourceLine& line) {
     // Copied from the value returned, not from the member just stored: a wide load of two
@@ -118,6 +131,8 @@ class SourceStream final : public LineCounter {
     line.number = ++lines_read_;
     line.text = text;
     line.file = file_;
+    line.scan = text;
+    if (reading_) Evaluate(line);
     for (SourceListener* listener : line_listeners_) listener->LineRead(line);
   }
   /// The name on disk and the date of a file, as the directory search gives them.
@@ -142,6 +157,11 @@ class SourceStream final : public LineCounter {
   std::string_view last_line_;           // the line given last, to be looked at for a directive
   bool last_line_holds_dollar_ = false;  // as its reader saw it: only such a line holds one
   int64_t lines_read_ = 0;
+  // Where conditional code is evaluated.
+  std::unique_ptr<ConditionalReading> reading_;
+  LineConditions conditions_;
+  std::string blanked_;       // the line given last with its skipped bytes blanked
+  std::string include_text_;  // its live include directive, if it has one
   enum class Phase : uint8_t { kNotStarted, kReading, kEnded } phase_ = Phase::kNotStarted;
 };
 

@@ -120,7 +120,8 @@ check() {
   while [ $# -gt 0 ] && [ "$1" != -- ]; do names+=("$1"); shift; done
   [ $# -gt 0 ] && shift
   reserved=("$@")
-  local arguments=("$file" - /I /L:OFF /D:NUL)
+  # Every branch of conditional code is listed, as the search reads it.
+  local arguments=("$file" - /I /L:OFF /D:NUL /A:OFF)
   local dir
   IFS=: read -r -a dirs <<<"$folders"
   for dir in "${dirs[@]}"; do arguments+=(-I "$dir"); done

@@ -14,12 +14,13 @@ declare -A allowed=(
   [printer]="base platform"
   [tokenizer]="base"
   [declarations]="base tokenizer"
+  [conditionals]="base tokenizer"
   [settings]="base platform printer tokenizer"
-  [source]="base platform"
-  [listing]="base platform national source"
+  [source]="base platform tokenizer conditionals"
+  [listing]="base platform national conditionals source"
   [xref]="base platform listing tokenizer declarations"
   [help]="base platform"
-  [driver]="base platform national printer tokenizer declarations settings source listing xref help"
+  [driver]="base platform national printer tokenizer declarations conditionals settings source listing xref help"
 )
 system_headers='unistd|fcntl|dirent|termios|term|curses|spawn|signal|poll|langinfo|locale|time|errno|sys/[a-z_]+'
 
