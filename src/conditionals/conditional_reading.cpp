@@ -10,6 +10,13 @@ bool IsWordChar(char c) {
 }
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
+/// The life of what is read on either side: live where one side is.
+Life Livelier(Life a, Life b) {
+  if (a == Life::kActive || b == Life::kActive) return Life::kActive;
+  if (a == Life::kUnsure || b == Life::kUnsure) return Life::kUnsure;
+  return Life::kInactive;
+}
+
 bool IsConditionalName(std::string_view name) {
   return name == "IF" || name == "IFDEF" || name == "IFNDEF" || name == "IFOPT" ||
          name == "IFEND" || name == "IFC";
@@ -68,11 +75,13 @@ void ConditionalReading::ReadLine(std::string_view line, LineConditions& out) {
   if (directive_open_) {
     i = static_cast<uint32_t>(lexer_.SkipOpen(at, size));
     directive_text_.append(line.substr(0, i));
-    Note(0, i, directive_life_, out);
     if (lexer_.State() == TokenizerState::kCode) {
       directive_open_ = false;
-      Apply(directive_text_, directive_life_, out);
+      const Life before = state_.Now();
+      Apply(directive_text_, before, out);
+      Note(0, i, Livelier(Livelier(before, directive_life_), state_.Now()), out);
     } else {
+      Note(0, i, directive_life_, out);
       directive_text_ += '\n';
     }
   } else if (lexer_.State() != TokenizerState::kCode) {
@@ -95,11 +104,16 @@ void ConditionalReading::ReadLine(std::string_view line, LineConditions& out) {
                                            : lexer_.SkipParen(at, stop, size));
       if (directive) {
         const std::string_view text = line.substr(stop, end - stop);
-        const Life life = LifeOfDirective(text);
-        Note(stop, end, life, out);
         if (lexer_.State() == TokenizerState::kCode) {
-          Apply(text, life, out);
+          // The compiler skips a directive where it skips on both sides of it, as an {$ELSE}
+          // after a branch it read.
+          const Life before = state_.Now();
+          const Life read = LifeOfDirective(text);
+          Apply(text, before, out);
+          Note(stop, end, Livelier(Livelier(before, read), state_.Now()), out);
         } else {
+          const Life life = LifeOfDirective(text);
+          Note(stop, end, life, out);
           directive_open_ = true;
           directive_text_.assign(text);
           directive_text_ += '\n';

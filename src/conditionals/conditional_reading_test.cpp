@@ -59,11 +59,11 @@ TEST(ConditionalReadingTest, MarksTheLinesTheCompilerSkips) {
       {"mixed_line_is_active", "{$ifdef FOO} a {$else} b {$endif}", "a"},
       {"directive_over_lines", "{$if defined(FOO) or\n defined(BAR)}\na\n{$endif}", "aaia"},
       // Both ways stay live where a condition needs the symbol table.
-      {"not_evaluated", "{$if declared(TFoo)}\na\n{$else}\nb\n{$endif}\nc", "auauaa"},
+      {"not_evaluated", "{$if declared(TFoo)}\na\n{$else}\nb\n{$endif}\nc", "auuuaa"},
       {"define_under_not_evaluated",
        "{$if declared(T)}{$define X}{$endif}\n{$ifdef X}\na\n{$endif}", "aaua"},
       {"else_after_not_evaluated_and_true",
-       "{$if declared(T)}\na\n{$elseif defined(LINUX)}\nb\n{$else}\nc\n{$endif}", "auauaia"},
+       "{$if declared(T)}\na\n{$elseif defined(LINUX)}\nb\n{$else}\nc\n{$endif}", "auuuuia"},
       {"mode_defines_its_name", "{$mode delphi}\n{$ifdef FPC_DELPHI}\na\n{$endif}", "aaaa"},
       {"string_ends_at_its_line_end", "{$ifdef FOO}\n'{$endif}\nx\n{$endif}", "aiia"},
   };

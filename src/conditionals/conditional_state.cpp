@@ -44,7 +44,12 @@ bool Closes(std::string_view name) { return name == "ENDIF" || name == "IFEND" |
 ConditionalState::ConditionalState(Defines defines) : defines_(std::move(defines)) {}
 
 Life ConditionalState::LifeOf(std::string_view name) const {
-  if ((Continues(name) || Closes(name)) && !frames_.empty()) return frames_.back().outer;
+  if (frames_.empty() || !(Continues(name) || Closes(name))) return now_;
+  const Frame& frame = frames_.back();
+  if (frame.outer == Life::kInactive || Closes(name)) return frame.outer;
+  // An {$ELSEIF} or {$ELSE} is read where no branch before it was: it is evaluated then.
+  if (frame.taken == Taken::kNo) return frame.outer;
+  if (frame.taken == Taken::kMaybe) return Life::kUnsure;
   return now_;
 }
 

@@ -21,8 +21,9 @@ class ConditionalState {
 
   /// The life of the code here.
   Life Now() const { return now_; }
-  /// The life of the directive `name` (upper-cased) itself, read here: one that ends or goes on
-  /// with a block ({$ELSE}, {$ENDIF}) is read where the block stands.
+  /// The life of the directive `name` (upper-cased) itself, read here, before it applies: one
+  /// that ends a block, or goes on with one where no branch before it was read, is read where
+  /// the block stands.
   Life LifeOf(std::string_view name) const;
   /// Applies directive `name` (upper-cased) with its `argument` (the text after the name).
   void Apply(std::string_view name, std::string_view argument);
