@@ -229,5 +229,43 @@ TEST(ParseParametersTest, OptionTextKeepsItsFirst255Characters) {
   EXPECT_EQ(outcome.tables.options[kXrefRow].text_value, "OFF");
 }
 
+TEST(ParseParametersTest, AMainFileWithoutExtensionIsTriedAsFreePascalNamesIt) {
+  // NAME.PAS first, as before; where it is missing, as written, then .pp, .pas and .lpr.
+  struct Case {
+    std::vector<std::string> files;
+    const char* found;
+  };
+  const Case cases[] = {
+      {{"baseunix.pp"}, "baseunix.pp"},
+      {{"prog.lpr"}, "prog.lpr"},
+      {{"prog", "prog.pp"}, "prog"},
+      {{"prog.pas", "prog.pp"}, "prog.PAS"},  // found as the settings name it
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem files;
+    for (const std::string& name : c.files) files.AddFile(name, "");
+    std::string typed(c.found);
+    typed = typed.substr(0, typed.find('.'));
+    Outcome outcome = ApplyCommandLine({typed}, files);
+    EXPECT_FALSE(outcome.error) << c.found;
+    EXPECT_EQ(outcome.tables.parameters[kMainFileRow].typed_value, c.found);
+  }
+}
+
+TEST(ParseParametersTest, DefinesComeInTheOrderGiven) {
+  MemoryFileSystem files = FilesWithProgram();
+  Outcome outcome = ApplyCommandLine(
+      {"prog", "-d", "DEBUG", "-uLINUX", "-dLEVEL:=3", "--define=X", "-u", "Y"}, files);
+  ASSERT_FALSE(outcome.error);
+  std::vector<std::string> got;
+  for (const DefineArgument& define : outcome.defines) {
+    got.push_back((define.defined ? "+" : "-") + define.name +
+                  (define.has_value ? "=" + define.value : ""));
+  }
+  EXPECT_EQ(got, (std::vector<std::string>{"+DEBUG", "-LINUX", "+LEVEL=3", "+X", "-Y"}));
+  EXPECT_EQ(ApplyCommandLine({"prog", "-d"}, files).error,
+            "Parameters: Option -d needs a name: -d NAME");
+}
+
 }  // namespace
 }  // namespace quillmark

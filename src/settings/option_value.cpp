@@ -46,6 +46,19 @@ void StoreValue(OptionEntry& row, const std::string& value, ValueSource source,
       // A name longer than a setting holds is refused: cut, it would name some other file.
       row.given = row.typed_value.size() <= kSettingTextCapacity &&
                   context.files.FileExists(row.typed_value);
+      if (!row.given && !extension.empty()) {
+        // Where that is missing, the names of today's Pascal: as written, then with the
+        // extensions Free Pascal tries for a main file.
+        for (std::string_view other : {"", ".pp", ".pas", ".lpr"}) {
+          std::string typed = value + std::string(other);
+          if (typed.size() <= kSettingTextCapacity && context.files.FileExists(typed)) {
+            row.typed_value = typed;
+            row.text_value = context.upper.UpperStr(typed);
+            row.given = true;
+            break;
+          }
+        }
+      }
       if (!row.given) SettingsFatal(context, "File not known," + Where(row, value, source));
       return;
     }
