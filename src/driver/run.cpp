@@ -34,6 +34,7 @@
 #include "source/console_progress.h"
 #include "source/files_read.h"
 #include "source/listener_pair.h"
+#include "source/mode_directive.h"
 #include "source/source_stream.h"
 #include "tokenizer/reserved_words.h"
 #include "tokenizer/tokenizer.h"
@@ -319,7 +320,9 @@ int ListSource(RunServices& services, Console& console, RunThreads& threads) {
     mode = ProbeMode(files, upper, main_row, run.include_on, IncludeSearch{run.include_folders},
                      defines);
   }
-  const bool mode_directive = !version_given && mode.has_value();
+  // A {$MODE} anywhere in the main file marks today's Pascal, as before.
+  const bool mode_directive =
+      !version_given && (mode.has_value() || FileHoldsModeDirective(files, input_name));
   if (mode_directive) run.dialect_version = kObjectPascalDialect;
   TokenRules rules = DialectTokenRules(run.dialect_version);
   if (run.dialect_version == kObjectPascalDialect && ModeNestsComments(mode ? mode->mode : "")) {
@@ -340,7 +343,8 @@ int ListSource(RunServices& services, Console& console, RunThreads& threads) {
   if (target == ListingTarget::kStandardOutput) console.MoveOrdinaryToErrorStream();
   OutputFile listing(std::move(sink), threads.Output());
   if (mode_directive) {
-    const std::string holder = mode->in_main ? "The main file" : "The include file " + mode->file;
+    const std::string holder =
+        !mode || mode->in_main ? "The main file" : "The include file " + mode->file;
     console.WriteLine(holder + " holds {$MODE}: read as /VERSION:5 (Free Pascal and Delphi).");
   }
   // Conditional code is evaluated as the compiler does, by default in dialect 5.

@@ -1,5 +1,7 @@
 #include "listing/listing_pipe.h"
 
+#include "listing/source_listing.h"
+
 #include "platform/text_reader.h"
 
 namespace quillmark {
@@ -63,7 +65,9 @@ void ListingPipe::LineRead(const SourceLine& line) {
             .text = text});
 }
 
-void ListingPipe::LineScanned(const SourceLine& line, const LineMarks& marks) {
+void ListingPipe::LineScanned(const SourceLine& line, const LineMarks& given) {
+  // The line's skipped parts are marked now, while the bytes the tokenizer read are at hand.
+  const LineMarks marks = WithSkipped(line, given, skipped_marks_);
   const uint32_t text = KeepLine(line.text);
   KeepText(marks.names);
   std::vector<TextMark>& kept = filling_->marks;

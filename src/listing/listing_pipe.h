@@ -85,6 +85,7 @@ class ListingPipe final : public EventKeeper, public ScannedLineListener {
   bool listens_to_lines_;
   bool threaded_;
   std::unique_ptr<Batch> filling_;
+  std::vector<TextMark> skipped_marks_;  // of the line scanned last
 
   std::mutex mutex_;
   std::condition_variable changed_;

@@ -12,6 +12,40 @@
 
 namespace quillmark {
 
+/// The marks of a line that is read in part, with the parts the compiler skips marked too:
+/// the bytes the tokenizer read blanked (`line.scan` differs from `line.text` there) hold no
+/// token. `room` holds them when there are such parts.
+inline LineMarks WithSkipped(const SourceLine& line, const LineMarks& marks,
+                             std::vector<TextMark>& room) {
+  if (line.scan.data() == line.text.data()) return marks;
+  room.clear();
+  size_t next = 0;
+  const size_t size = line.text.size();
+  for (size_t i = 0; i < size;) {
+    if (line.scan[i] == line.text[i]) {
+      ++i;
+      continue;
+    }
+    // A run of skipped bytes, and the blanks between such runs.
+    size_t end = i + 1;
+    for (size_t j = end; j < size; ++j) {
+      if (line.scan[j] != line.text[j]) {
+        end = j + 1;
+      } else if (line.text[j] != ' ' && line.text[j] != '\t') {
+        break;
+      }
+    }
+    for (; next < marks.marks.size() && marks.marks[next].begin < i; ++next) {
+      room.push_back(marks.marks[next]);
+    }
+    room.push_back(
+        TextMark{static_cast<uint32_t>(i), static_cast<uint32_t>(end), MarkStyle::kSkipped});
+    i = end;
+  }
+  room.insert(room.end(), marks.marks.begin() + static_cast<ptrdiff_t>(next), marks.marks.end());
+  return LineMarks{room, marks.names};
+}
+
 /// Told of a line once its tokens are known: a listing that marks them lists it then.
 class ScannedLineListener {
  public:
@@ -38,9 +72,10 @@ class BasicSourceListing final : public SourceListener, public ScannedLineListen
   void LineRead(const SourceLine& line) override { LineScanned(line, LineMarks{}); }
   void LineScanned(const SourceLine& line, const LineMarks& marks) override {
     if (line.life == Life::kActive) {
-      lines_.ListLine(line.number, line.text, marks);
+      lines_.ListLine(line.number, line.text, WithSkipped(line, marks, skipped_marks_));
     } else if (line.life == Life::kUnsure) {
-      lines_.ListLine(line.number, line.text, marks, LineMark::kUnsure);
+      lines_.ListLine(line.number, line.text, WithSkipped(line, marks, skipped_marks_),
+                      LineMark::kUnsure);
     } else {
       // A skipped line holds no token the listing marks: it is marked as skipped whole.
       const TextMark skipped{0, static_cast<uint32_t>(line.text.size()), MarkStyle::kSkipped};
@@ -70,6 +105,7 @@ class BasicSourceListing final : public SourceListener, public ScannedLineListen
   bool list_on_;
   bool scanned_;
   std::vector<std::string> headers_;  // of the main file and of each include file open
+  std::vector<TextMark> skipped_marks_;
 };
 
 using SourceListing = BasicSourceListing<PrintForm>;
