@@ -127,6 +127,33 @@ Defines Defines::FreePascalTarget() {
   return defines;
 }
 
+std::optional<Defines> Defines::FromCompilerOutput(std::string_view output) {
+  Defines defines;
+  bool listed = false;
+  while (!output.empty()) {
+    const size_t end = std::min(output.find('\n'), output.size());
+    std::string_view line = output.substr(0, end);
+    output.remove_prefix(std::min(end + 1, output.size()));
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const size_t at = line.find("Macro ");
+    if (at == std::string_view::npos) continue;
+    line.remove_prefix(at + 6);
+    if (line.starts_with("defined: ")) {
+      defines.Define(line.substr(9));
+      listed = true;
+    } else if (line.starts_with("undefined: ")) {
+      defines.Undefine(line.substr(11));
+    } else if (const size_t set = line.find(" set to "); set != std::string_view::npos) {
+      defines.Define(line.substr(0, set), std::string(line.substr(set + 8)));
+    }
+  }
+  if (!listed) return std::nullopt;
+  for (std::string_view name : kTargetNames) {
+    if (name.starts_with("FPC_HAS_FEATURE_")) defines.Define(name);
+  }
+  return defines;
+}
+
 std::string Defines::Key(std::string_view name) {
   std::string key;
   key.reserve(name.size());

@@ -21,6 +21,10 @@ class Defines {
  public:
   /// The compiler's own names for its usual target, x86_64-linux, and version 3.2.2.
   static Defines FreePascalTarget();
+  /// The names that an installed compiler lists ("fpc -va": "Macro defined: X",
+  /// "Macro undefined: X", "Macro X set to 5"), with the features of its system unit, which
+  /// it names only as it compiles; nothing when the text lists none.
+  static std::optional<Defines> FromCompilerOutput(std::string_view output);
 
   /// Defines `name`, with `value` when it is a macro's ({$DEFINE X:=5}, -dX:=5).
   void Define(std::string_view name, std::optional<std::string> value = std::nullopt);

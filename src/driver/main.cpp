@@ -4,6 +4,7 @@
 
 #include "base/upper_table.h"
 #include "driver/run.h"
+#include "platform/command_output.h"
 #include "platform/posix_console.h"
 #include "platform/posix_file_system.h"
 #include "platform/posix_process.h"
@@ -28,7 +29,8 @@ int main(int argc, char** argv) {
     // The failure's own line comes after the console's pending text, so the order holds.
     std::string failure_message;
     try {
-      RunServices services{files, console, clock, process, upper, locale, &terminal};
+      PosixCommandRunner commands;
+      RunServices services{files, console, clock, process, upper, locale, &terminal, &commands};
       code = RunQuillmark(services);
     } catch (const ProgramExit& exit) {
       code = exit.code;

@@ -302,6 +302,19 @@ int ListSource(RunServices& services, Console& console, RunThreads& threads) {
   }
   // The names defined for conditional compilation: the compiler's own, then -d and -u.
   Defines defines = Defines::FreePascalTarget();
+  if (run.defines_from_fpc) {
+    // A name that no file can have: the compiler lists its names, then finds no source.
+    std::optional<std::string> output =
+        services.commands != nullptr
+            ? services.commands->Output({"fpc", "-va", "/dev/null/quillmark-defines.pas"})
+            : std::nullopt;
+    std::optional<Defines> listed = output ? Defines::FromCompilerOutput(*output) : std::nullopt;
+    if (listed) {
+      defines = std::move(*listed);
+    } else {
+      console.Error("fpc listed no defines: the built-in ones are used");
+    }
+  }
   for (const DefineArgument& define : run.defines) {
     if (!define.defined) {
       defines.Undefine(define.name);

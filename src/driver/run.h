@@ -5,6 +5,7 @@
 #include "base/locale_facts.h"
 #include "base/upper_table.h"
 #include "platform/clock.h"
+#include "platform/command_output.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/process_info.h"
@@ -20,7 +21,8 @@ struct RunServices {
   const ProcessInfo& process;
   const UpperTable& upper;
   const LocaleFacts& locale;
-  Terminal* terminal = nullptr;  ///< the screen of the help pages; none: plain help text
+  Terminal* terminal = nullptr;       ///< the screen of the help pages; none: plain help text
+  CommandRunner* commands = nullptr;  ///< for --defines-from=fpc; none: no program is run
 };
 
 /// One whole run, from the banner to the closed listing. Returns the exit code; a stop
