@@ -6,9 +6,10 @@ set -euo pipefail
 # dpkg-dev (dpkg-shlibdeps), file and lintian build and check the Debian package;
 # fpc-source-3.2.2 and python3 let a test read the Free Pascal sources and search them;
 # fp-compiler and fp-utils (fpc, ppudump) check the declaration marks against the compiler;
-# chromium, tidy and poppler-utils (pdfinfo) check the HTML listing in a browser.
+# chromium, tidy and poppler-utils (pdfinfo) check the HTML listing in a browser;
+# lazarus-src and castle-game-engine-src are real sources whose conditional code is checked.
 packages=(g++ cmake make libgtest-dev libncurses-dev tmux dpkg-dev file lintian fpc-source-3.2.2
-  python3 fp-compiler fp-utils chromium tidy poppler-utils "$@")
+  python3 fp-compiler fp-utils chromium tidy poppler-utils lazarus-src castle-game-engine-src "$@")
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
