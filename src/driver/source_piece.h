@@ -45,10 +45,12 @@ struct SourcePiece {
   std::vector<size_t> starts;  // of each line in the bytes, and where the last one ends
   // Where conditional code is evaluated: each line's life and whether it is unsure (4), from
   // the first line that is not plainly active on; and the lines whose skipped bytes the
-  // tokenizer reads blanked, as read, each at its place in `shown` plus 1 (0: as scanned).
+  // tokenizer reads otherwise (blanked, or nothing of a line skipped whole), as read, each at
+  // its place in `shown` plus 1 (0: as scanned), with its size.
   std::vector<uint8_t> lives;
   std::string shown;
   std::vector<uint32_t> shown_index;
+  std::vector<uint32_t> shown_size;
   int64_t first_number = 0;    // of the first line
   std::exception_ptr failure;  // of the last step, when it fails
   bool last = false;           // the reading has ended or failed in this piece
@@ -78,7 +80,7 @@ struct SourcePiece {
   /// The line as read, which the listing shows.
   std::string_view Text(size_t line) const {
     if (shown_index.empty() || shown_index[line] == 0) return ScanText(line);
-    return std::string_view(shown.data() + shown_index[line] - 1, starts[line + 1] - starts[line]);
+    return std::string_view(shown.data() + shown_index[line] - 1, shown_size[line]);
   }
   /// The line as the listeners are told of it, its lines from `file`.
   SourceLine Line(size_t line, const SourceFile* file) const {
@@ -103,7 +105,9 @@ struct SourcePiece {
     }
     if (own || !shown_index.empty()) {
       shown_index.resize(index, 0);
+      shown_size.resize(index, 0);
       shown_index.push_back(own ? static_cast<uint32_t>(shown.size() + 1) : 0);
+      shown_size.push_back(own ? static_cast<uint32_t>(line.text.size()) : 0);
       if (own) shown.append(line.text);
     }
   }
@@ -117,6 +121,7 @@ struct SourcePiece {
     lives.clear();
     shown.clear();
     shown_index.clear();
+    shown_size.clear();
     failure = nullptr;
     last = false;
     part_ends.clear();

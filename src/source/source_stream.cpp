@@ -8,6 +8,12 @@
 #include "platform/program_exit.h"
 
 namespace quillmark {
+namespace {
+
+// The bytes a line skipped whole gives the tokenizer: none, and the padding after them.
+constexpr char kNothing[TextReader::kLinePadding] = {};
+
+}  // namespace
 
 SourceStream::SourceStream(SourceStreamContext context, std::string main_name,
                            std::string main_written)
@@ -31,7 +37,10 @@ void SourceStream::Evaluate(SourceLine& line) {
   reading_->ReadLine(text, conditions_);
   line.life = conditions_.life;
   line.unsure = conditions_.unsure;
-  if (!conditions_.inactive.empty()) {
+  if (line.life == Life::kInactive) {
+    // A line skipped whole holds nothing for the tokenizer.
+    line.scan = std::string_view(kNothing, 0);
+  } else if (!conditions_.inactive.empty()) {
     // The tokenizer reads blanks where the compiler skips.
     blanked_.assign(text);
     for (const ByteRange& range : conditions_.inactive) {
