@@ -5,6 +5,8 @@
 namespace quillmark {
 namespace {
 
+constexpr size_t kDirectiveRoom = 4096;
+
 bool IsWordChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
@@ -64,6 +66,28 @@ void ConditionalReading::Apply(std::string_view text, Life life, LineConditions&
   state_.Apply(parts.name, parts.argument);
 }
 
+void ConditionalReading::Skim(std::string_view line) {
+  const auto* at = reinterpret_cast<const unsigned char*>(line.data());
+  const size_t size = line.size();
+  size_t i = lexer_.SkipOpen(at, size);
+  while (i < size) {
+    const size_t stop = fast_scan::NextLexicalStop(at, i, size);
+    if (stop == size) return;
+    const unsigned char c = at[stop];
+    if (c == '\'') {
+      i = lexer_.SkipString(at, stop, size);
+    } else if (c == '{') {
+      i = lexer_.SkipBrace(at, stop, size);
+    } else if (c == '(' && stop + 1 < size && at[stop + 1] == '*') {
+      i = lexer_.SkipParen(at, stop, size);
+    } else if (c == '/' && stop + 1 < size && at[stop + 1] == '/') {
+      return;
+    } else {
+      i = stop + 1;
+    }
+  }
+}
+
 void ConditionalReading::ReadLine(std::string_view line, LineConditions& out) {
   out.Clear();
   live_sure_ = false;
@@ -74,7 +98,9 @@ void ConditionalReading::ReadLine(std::string_view line, LineConditions& out) {
   uint32_t i = 0;
   if (directive_open_) {
     i = static_cast<uint32_t>(lexer_.SkipOpen(at, size));
-    directive_text_.append(line.substr(0, i));
+    // A directive is short: of one that never ends (a comment left open swallows the rest of
+    // the source) no more is kept than its name and a condition take.
+    if (directive_text_.size() < kDirectiveRoom) directive_text_.append(line.substr(0, i));
     if (lexer_.State() == TokenizerState::kCode) {
       directive_open_ = false;
       const Life before = state_.Now();
@@ -82,7 +108,7 @@ void ConditionalReading::ReadLine(std::string_view line, LineConditions& out) {
       Note(0, i, Livelier(Livelier(before, directive_life_), state_.Now()), out);
     } else {
       Note(0, i, directive_life_, out);
-      directive_text_ += '\n';
+      if (directive_text_.size() < kDirectiveRoom) directive_text_ += '\n';
     }
   } else if (lexer_.State() != TokenizerState::kCode) {
     i = static_cast<uint32_t>(lexer_.SkipOpen(at, size));

@@ -51,6 +51,11 @@ class ConditionalReading {
 
   /// Reads one line (followed by Tokenizer::kLinePadding readable bytes).
   void ReadLine(std::string_view line, LineConditions& out);
+  /// Reads a line that holds no "$", and so no directive, where no directive goes on from the
+  /// line before (Settled): only its strings and comments matter to the lines after it.
+  void Skim(std::string_view line);
+  /// True when no directive goes on over lines from the last line read.
+  bool Settled() const { return !directive_open_; }
 
   ConditionalState& State() { return state_; }
 

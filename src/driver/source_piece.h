@@ -43,10 +43,10 @@ struct SourcePiece {
   // line is followed by readable bytes, as in the reader.
   std::string bytes;
   std::vector<size_t> starts;  // of each line in the bytes, and where the last one ends
-  // Where conditional code is evaluated: each line's life and whether it is unsure (4), from
-  // the first line that is not plainly active on; and the lines whose skipped bytes the
-  // tokenizer reads otherwise (blanked, or nothing of a line skipped whole), as read, each at
-  // its place in `shown` plus 1 (0: as scanned), with its size.
+  // Where conditional code is evaluated: each line's life and whether it is unsure (4), up to
+  // the last line that is not plainly active (the lines after it are); and the lines whose
+  // bytes the tokenizer reads otherwise (blanked, or none of a line skipped whole), as read,
+  // each at its place in `shown` plus 1 (0: as scanned), with its size.
   std::vector<uint8_t> lives;
   std::string shown;
   std::vector<uint32_t> shown_index;
@@ -79,14 +79,15 @@ struct SourcePiece {
   }
   /// The line as read, which the listing shows.
   std::string_view Text(size_t line) const {
-    if (shown_index.empty() || shown_index[line] == 0) return ScanText(line);
+    // The lines read many at once, after the last that needed more, have no entries.
+    if (line >= shown_index.size() || shown_index[line] == 0) return ScanText(line);
     return std::string_view(shown.data() + shown_index[line] - 1, shown_size[line]);
   }
   /// The line as the listeners are told of it, its lines from `file`.
   SourceLine Line(size_t line, const SourceFile* file) const {
     SourceLine told{Number(line), Text(line), file};
     told.scan = ScanText(line);
-    if (!lives.empty()) {
+    if (line < lives.size()) {
       told.life = static_cast<Life>(lives[line] & 3);
       told.unsure = (lives[line] & 4) != 0;
     }
@@ -98,12 +99,12 @@ struct SourcePiece {
     bytes.append(line.scan);
     starts.push_back(bytes.size());
     const bool own = line.scan.data() != line.text.data();
-    if (line.life != Life::kActive || line.unsure || own || !lives.empty()) {
+    if (line.life != Life::kActive || line.unsure) {
       lives.resize(index, 0);
       lives.push_back(
           static_cast<uint8_t>(static_cast<unsigned>(line.life) | (line.unsure ? 4u : 0u)));
     }
-    if (own || !shown_index.empty()) {
+    if (own) {
       shown_index.resize(index, 0);
       shown_size.resize(index, 0);
       shown_index.push_back(own ? static_cast<uint32_t>(shown.size() + 1) : 0);

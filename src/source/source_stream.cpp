@@ -32,6 +32,44 @@ SourceStream::SourceStream(SourceStreamContext context, std::string main_name,
   }
 }
 
+size_t SourceStream::ReadLinesEvaluated(std::string& text, std::vector<size_t>& ends,
+                                        size_t goal, size_t most) {
+  if (reading_->State().Now() != Life::kActive || !reading_->Settled()) return 0;
+  const size_t first = ends.size();
+  const size_t count = reader_->ReadLines(text, ends, goal, most);
+  if (count == 0) return 0;
+  // Each line but the last is followed in `text` by the next, and by room, as the reading's
+  // steps of sixteen bytes want; the last is read where the reader holds it, in its block.
+  if (text.capacity() - text.size() < TextReader::kLinePadding) {
+    text.reserve(text.size() + TextReader::kLinePadding);
+  }
+  for (size_t k = first; k + 1 < first + count; ++k) {
+    const size_t begin = k == 0 ? 0 : ends[k - 1];
+    reading_->Skim(std::string_view(text.data() + begin, ends[k] - begin));
+  }
+  const std::string_view last = reader_->LastLine();
+  lines_read_ += static_cast<int64_t>(count);
+  if (!reader_->LineHoldsWatched()) {
+    reading_->Skim(last);
+    return count;
+  }
+  SourceLine line;
+  line.text = last;
+  line.scan = last;
+  line.file = file_;
+  Evaluate(line);
+  if (line.life == Life::kActive && !line.unsure && line.scan.data() == last.data()) {
+    return count;
+  }
+  // Taken back: its life and its bytes for the tokenizer go with it.
+  ends.pop_back();
+  text.resize(ends.empty() ? 0 : ends.back());
+  --lines_read_;
+  pending_ = true;
+  pending_line_ = line;
+  return count - 1;
+}
+
 void SourceStream::Evaluate(SourceLine& line) {
   const std::string_view text = line.text;
   reading_->ReadLine(text, conditions_);
@@ -79,6 +117,14 @@ SourceStep SourceStream::FullStep(SourceLine& line) {
     phase_ = Phase::kReading;
     Describe(files_.front());
     for (SourceListener* listener : listeners_) listener->MainFileStarted(files_.front());
+  }
+  if (pending_) {
+    // Its text still lies in the reader's block, which nothing has read into since.
+    pending_ = false;
+    line = pending_line_;
+    line.number = ++lines_read_;
+    for (SourceListener* listener : line_listeners_) listener->LineRead(line);
+    return SourceStep::kLine;
   }
   // The line given last is done with: a directive on it opens its file first.
   std::string_view last = std::exchange(last_line_, {});

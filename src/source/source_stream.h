@@ -71,7 +71,7 @@ class SourceStream final : public LineCounter {
   /// the line after the directive. The first step describes the main file.
   SourceStep Step(SourceLine& line) {
     // The common step, inlined into the reading loop: the next line of the file being read.
-    if (phase_ != Phase::kReading || (follow_directives_ && DirectivePending()) ||
+    if (phase_ != Phase::kReading || pending_ || (follow_directives_ && DirectivePending()) ||
         reader_->AtEnd()) {
       return FullStep(line);
     }
@@ -84,11 +84,11 @@ class SourceStream final : public LineCounter {
   /// listener of lines: 0 when the next step is another (Step takes it). The lines are
   /// LinesFile()'s.
   size_t ReadLines(std::string& text, std::vector<size_t>& ends, size_t goal, size_t most) {
-    // Where conditional code is evaluated, each line is read on its own.
-    if (phase_ != Phase::kReading || !line_listeners_.empty() || reading_ ||
+    if (phase_ != Phase::kReading || pending_ || !line_listeners_.empty() ||
         (follow_directives_ && DirectivePending()) || reader_->AtEnd()) {
       return 0;
     }
+    if (reading_) return ReadLinesEvaluated(text, ends, goal, most);
     const size_t count = reader_->ReadLines(text, ends, goal, most);
     if (count > 0) {
       last_line_ = reader_->LastLine();
@@ -121,6 +121,12 @@ class SourceStream final : public LineCounter {
   }
   /// Applies the line's conditional directives; its life, and the bytes the tokenizer reads.
   void Evaluate(SourceLine& line);
+  /// ReadLines where conditional code is evaluated: while the code is live and no directive
+  /// goes on over lines. A line without "$" holds no directive, and leaves the reading only
+  /// its strings and comments; the last line read, which may hold one, is evaluated, and
+  /// when it is not plainly live it is taken back, to be given by the next step.
+  size_t ReadLinesEvaluated(std::string& text, std::vector<size_t>& ends, size_t goal,
+                            size_t most);
   /// Reads the next line of the file being read and tells the listeners.
   void ReadLineInto(SourceLine& line) {
     // Copied from the value returned, not from the member just stored: a wide load of two
@@ -162,6 +168,9 @@ class SourceStream final : public LineCounter {
   LineConditions conditions_;
   std::string blanked_;       // the line given last with its skipped bytes blanked
   std::string include_text_;  // its live include directive, if it has one
+  // A line that ReadLinesEvaluated took back: the next step gives it.
+  bool pending_ = false;
+  SourceLine pending_line_;
   enum class Phase : uint8_t { kNotStarted, kReading, kEnded } phase_ = Phase::kNotStarted;
 };
 
