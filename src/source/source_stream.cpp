@@ -32,8 +32,8 @@ SourceStream::SourceStream(SourceStreamContext context, std::string main_name,
   }
 }
 
-size_t SourceStream::ReadLinesEvaluated(std::string& text, std::vector<size_t>& ends,
-                                        size_t goal, size_t most) {
+size_t SourceStream::ReadLinesEvaluated(std::string& text, std::vector<size_t>& ends, size_t goal,
+                                        size_t most) {
   if (reading_->State().Now() != Life::kActive || !reading_->Settled()) return 0;
   const size_t first = ends.size();
   const size_t count = reader_->ReadLines(text, ends, goal, most);

@@ -125,8 +125,7 @@ class SourceStream final : public LineCounter {
   /// goes on over lines. A line without "$" holds no directive, and leaves the reading only
   /// its strings and comments; the last line read, which may hold one, is evaluated, and
   /// when it is not plainly live it is taken back, to be given by the next step.
-  size_t ReadLinesEvaluated(std::string& text, std::vector<size_t>& ends, size_t goal,
-                            size_t most);
+  size_t ReadLinesEvaluated(std::string& text, std::vector<size_t>& ends, size_t goal, size_t most);
   /// Reads the next line of the file being read and tells the listeners.
   void ReadLineInto(SourceLine& line) {
     // Copied from the value returned, not from the member just stored: a wide load of two

@@ -351,3 +351,62 @@ TEST(SourceStreamTest, AMainFileThatCannotBeOpenedIsAFailure) {
 
 }  // namespace
 }  // namespace quillmark
+
+namespace quillmark {
+namespace {
+
+// Each line as "text|life|what the tokenizer reads", read one step at a time or, where the
+// reading can, many lines at once.
+std::vector<std::string> ReadWithConditions(MemoryFileSystem& files, bool many) {
+  UpperTable upper;
+  ConditionalState state;
+  SourceStream stream(SourceStreamContext{files, upper, true, IncludeSearch{{}, true}, &state,
+                                          TokenRules::kObjectPascalNested},
+                      "MAIN.PAS");
+  std::vector<std::string> lines;
+  auto note = [&lines](std::string_view text, Life life, std::string_view scan) {
+    const char* lives[] = {"a", "i", "u"};
+    lines.push_back(std::string(text) + "|" + lives[static_cast<int>(life)] + "|" +
+                    std::string(scan));
+  };
+  std::string text;
+  std::vector<size_t> ends{0};
+  SourceLine line;
+  for (;;) {
+    const size_t first = ends.size();
+    if (many && stream.ReadLines(text, ends, SIZE_MAX, SIZE_MAX) > 0) {
+      for (size_t k = first; k < ends.size(); ++k) {
+        const std::string_view read(text.data() + ends[k - 1], ends[k] - ends[k - 1]);
+        note(read, Life::kActive, read);
+      }
+      continue;
+    }
+    const SourceStep step = stream.Step(line);
+    if (step == SourceStep::kEnd) break;
+    if (step == SourceStep::kLine) note(line.text, line.life, line.scan);
+  }
+  return lines;
+}
+
+TEST(SourceStreamConditionsTest, LinesReadManyAtOnceAreReadAsOneAtATime) {
+  MemoryFileSystem files;
+  files.AddFile("MAIN.PAS",
+                "a\n{ c\n {$ifdef X} }\nb\n{$ifdef WINDOWS}\nw\n{$endif}\n"
+                "c {$ifdef FOO} d {$endif}\ne\n{$ifdef LINUX}{$I inc}{$endif}\n"
+                "{$ifdef WINDOWS}{$I win}{$endif}\nf");
+  files.AddFile("INC.INC", "{$ifndef LINUX}\ng\n{$endif}\nh");
+  files.AddFile("WIN.INC", "never");
+  const std::vector<std::string> one = ReadWithConditions(files, false);
+  EXPECT_EQ(one, ReadWithConditions(files, true));
+  EXPECT_EQ(one,
+            (std::vector<std::string>{
+                "a|a|a", "{ c|a|{ c", " {$ifdef X} }|a| {$ifdef X} }", "b|a|b",
+                "{$ifdef WINDOWS}|a|{$ifdef WINDOWS}", "w|i|", "{$endif}|a|{$endif}",
+                "c {$ifdef FOO} d {$endif}|a|c {$ifdef FOO}   {$endif}", "e|a|e",
+                "{$ifdef LINUX}{$I inc}{$endif}|a|{$ifdef LINUX}{$I inc}{$endif}",
+                "{$ifndef LINUX}|a|{$ifndef LINUX}", "g|i|", "{$endif}|a|{$endif}", "h|a|h",
+                "{$ifdef WINDOWS}{$I win}{$endif}|a|{$ifdef WINDOWS}        {$endif}", "f|a|f"}));
+}
+
+}  // namespace
+}  // namespace quillmark
