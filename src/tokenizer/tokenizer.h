@@ -365,13 +365,18 @@ template <bool kObjectPascal, typename Sink>
             break;
           }
         }
-        // Only a letter right after a digit, a "." or a "^" can go on a number or be a
-        // character: most names are decided by the byte before them.
-        if (i > 0 && (classes_[at[i - 1]] & ByteClasses::kMayGoOnNumber) != 0) {
-          if (const size_t end = NumberGoesOn(at, i, size); end != i) {
-            EmitToken(sink, at[i - 1] == '^' ? TokenKind::kString : TokenKind::kNumber, i, end);
-            i = end;
-            break;
+        // Only an E after a digit or ".", and with Object Pascal's rules a letter after "^"
+        // or in an "asm" block, can go on a number or be a character: most names are decided
+        // by their first byte.
+        if (i > 0) {
+          bool may_go_on = (at[i] | 0x20) == 'e';
+          if constexpr (kObjectPascal) may_go_on = may_go_on || in_asm_ || at[i - 1] == '^';
+          if (may_go_on && (classes_[at[i - 1]] & ByteClasses::kMayGoOnNumber) != 0) {
+            if (const size_t end = NumberGoesOn(at, i, size); end != i) {
+              EmitToken(sink, at[i - 1] == '^' ? TokenKind::kString : TokenKind::kNumber, i, end);
+              i = end;
+              break;
+            }
           }
         }
         char* name = sink.NameRoom();
