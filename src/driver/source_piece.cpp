@@ -39,6 +39,7 @@ void ReadPiece(SourceStream& source, PieceRecorder& recorder, SourcePiece& piece
           read > 0) {
         steps += read;
         lines_from(source.LinesFile(), first);
+        piece.MarkLives(first, read, source.BatchLife());
         continue;
       }
       const SourceStep step = source.Step(line);

@@ -93,6 +93,13 @@ struct SourcePiece {
     }
     return told;
   }
+  /// Gives the `count` lines from line `first` on, read many at once, the life `life`.
+  void MarkLives(size_t first, size_t count, Life life) {
+    if (life == Life::kActive) return;
+    lives.resize(first, 0);
+    lives.resize(first + count, static_cast<uint8_t>(static_cast<unsigned>(life) |
+                                                     (life == Life::kUnsure ? 4u : 0u)));
+  }
   /// Adds a line as the reading gave it.
   void AddLine(const SourceLine& line) {
     const size_t index = LineCount();

@@ -34,40 +34,54 @@ SourceStream::SourceStream(SourceStreamContext context, std::string main_name,
 
 size_t SourceStream::ReadLinesEvaluated(std::string& text, std::vector<size_t>& ends, size_t goal,
                                         size_t most) {
-  if (reading_->State().Now() != Life::kActive || !reading_->Settled()) return 0;
-  const size_t first = ends.size();
-  const size_t count = reader_->ReadLines(text, ends, goal, most);
-  if (count == 0) return 0;
-  // Each line but the last is followed in `text` by the next, and by room, as the reading's
-  // steps of sixteen bytes want; the last is read where the reader holds it, in its block.
-  if (text.capacity() - text.size() < TextReader::kLinePadding) {
-    text.reserve(text.size() + TextReader::kLinePadding);
+  size_t total = 0;
+  // Block after block of the reader, while the code stays live (or live perhaps) as it is and
+  // no directive is to be followed: a line with "$" that is plainly so goes on with the lines
+  // after it.
+  batch_life_ = reading_->State().Now();
+  if (batch_life_ == Life::kInactive) return 0;
+  while (total < most && reading_->State().Now() == batch_life_ && reading_->Settled() &&
+         include_text_.empty()) {
+    const size_t first = ends.size();
+    const size_t count = reader_->ReadLines(text, ends, goal, most - total);
+    if (count == 0) break;
+    // Each line but the last is followed in `text` by the next, and by room, as the reading's
+    // steps of sixteen bytes want; the last is read where the reader holds it, in its block.
+    if (text.capacity() - text.size() < TextReader::kLinePadding) {
+      text.reserve(text.size() + TextReader::kLinePadding);
+    }
+    for (size_t k = first; k + 1 < first + count; ++k) {
+      const size_t begin = k == 0 ? 0 : ends[k - 1];
+      reading_->Skim(std::string_view(text.data() + begin, ends[k] - begin));
+    }
+    const std::string_view last = reader_->LastLine();
+    lines_read_ += static_cast<int64_t>(count);
+    total += count;
+    if (!reader_->LineHoldsWatched()) {
+      reading_->Skim(last);
+      if (text.size() >= goal) break;
+      continue;
+    }
+    SourceLine line;
+    line.text = last;
+    line.scan = last;
+    line.file = file_;
+    Evaluate(line);
+    if (line.life == batch_life_ && line.unsure == (batch_life_ == Life::kUnsure) &&
+        line.scan.data() == last.data()) {
+      if (text.size() >= goal) break;
+      continue;
+    }
+    // Taken back: its life and its bytes for the tokenizer go with it.
+    ends.pop_back();
+    text.resize(ends.empty() ? 0 : ends.back());
+    --lines_read_;
+    --total;
+    pending_ = true;
+    pending_line_ = line;
+    break;
   }
-  for (size_t k = first; k + 1 < first + count; ++k) {
-    const size_t begin = k == 0 ? 0 : ends[k - 1];
-    reading_->Skim(std::string_view(text.data() + begin, ends[k] - begin));
-  }
-  const std::string_view last = reader_->LastLine();
-  lines_read_ += static_cast<int64_t>(count);
-  if (!reader_->LineHoldsWatched()) {
-    reading_->Skim(last);
-    return count;
-  }
-  SourceLine line;
-  line.text = last;
-  line.scan = last;
-  line.file = file_;
-  Evaluate(line);
-  if (line.life == Life::kActive && !line.unsure && line.scan.data() == last.data()) {
-    return count;
-  }
-  // Taken back: its life and its bytes for the tokenizer go with it.
-  ends.pop_back();
-  text.resize(ends.empty() ? 0 : ends.back());
-  --lines_read_;
-  pending_ = true;
-  pending_line_ = line;
-  return count - 1;
+  return total;
 }
 
 void SourceStream::Evaluate(SourceLine& line) {

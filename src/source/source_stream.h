@@ -97,6 +97,9 @@ class SourceStream final : public LineCounter {
     }
     return count;
   }
+  /// The life of the lines ReadLines read last, where conditional code is evaluated: each
+  /// is live, or each live only perhaps, whole.
+  Life BatchLife() const { return batch_life_; }
   /// The file whose lines ReadLines reads.
   const SourceFile* LinesFile() const { return file_; }
 
@@ -121,10 +124,10 @@ class SourceStream final : public LineCounter {
   }
   /// Applies the line's conditional directives; its life, and the bytes the tokenizer reads.
   void Evaluate(SourceLine& line);
-  /// ReadLines where conditional code is evaluated: while the code is live and no directive
-  /// goes on over lines. A line without "$" holds no directive, and leaves the reading only
-  /// its strings and comments; the last line read, which may hold one, is evaluated, and
-  /// when it is not plainly live it is taken back, to be given by the next step.
+  /// ReadLines where conditional code is evaluated: while the code is live, or live perhaps,
+  /// as it is, and no directive goes on over lines. A line without "$" holds no directive, and
+  /// leaves the reading only its strings and comments; the last line read, which may hold one, is
+  /// evaluated, and when it is not plainly live it is taken back, to be given by the next step.
   size_t ReadLinesEvaluated(std::string& text, std::vector<size_t>& ends, size_t goal, size_t most);
   /// Reads the next line of the file being read and tells the listeners.
   void ReadLineInto(SourceLine& line) {
@@ -170,6 +173,7 @@ class SourceStream final : public LineCounter {
   // A line that ReadLinesEvaluated took back: the next step gives it.
   bool pending_ = false;
   SourceLine pending_line_;
+  Life batch_life_ = Life::kActive;
   enum class Phase : uint8_t { kNotStarted, kReading, kEnded } phase_ = Phase::kNotStarted;
 };
 

@@ -377,7 +377,7 @@ std::vector<std::string> ReadWithConditions(MemoryFileSystem& files, bool many) 
     if (many && stream.ReadLines(text, ends, SIZE_MAX, SIZE_MAX) > 0) {
       for (size_t k = first; k < ends.size(); ++k) {
         const std::string_view read(text.data() + ends[k - 1], ends[k] - ends[k - 1]);
-        note(read, Life::kActive, read);
+        note(read, stream.BatchLife(), read);
       }
       continue;
     }
@@ -393,19 +393,33 @@ TEST(SourceStreamConditionsTest, LinesReadManyAtOnceAreReadAsOneAtATime) {
   files.AddFile("MAIN.PAS",
                 "a\n{ c\n {$ifdef X} }\nb\n{$ifdef WINDOWS}\nw\n{$endif}\n"
                 "c {$ifdef FOO} d {$endif}\ne\n{$ifdef LINUX}{$I inc}{$endif}\n"
-                "{$ifdef WINDOWS}{$I win}{$endif}\nf");
+                "{$ifdef WINDOWS}{$I win}{$endif}\nf\n{$if declared(t)}\nu\n$u\nv\n{$endif}");
   files.AddFile("INC.INC", "{$ifndef LINUX}\ng\n{$endif}\nh");
   files.AddFile("WIN.INC", "never");
   const std::vector<std::string> one = ReadWithConditions(files, false);
   EXPECT_EQ(one, ReadWithConditions(files, true));
-  EXPECT_EQ(one,
-            (std::vector<std::string>{
-                "a|a|a", "{ c|a|{ c", " {$ifdef X} }|a| {$ifdef X} }", "b|a|b",
-                "{$ifdef WINDOWS}|a|{$ifdef WINDOWS}", "w|i|", "{$endif}|a|{$endif}",
-                "c {$ifdef FOO} d {$endif}|a|c {$ifdef FOO}   {$endif}", "e|a|e",
-                "{$ifdef LINUX}{$I inc}{$endif}|a|{$ifdef LINUX}{$I inc}{$endif}",
-                "{$ifndef LINUX}|a|{$ifndef LINUX}", "g|i|", "{$endif}|a|{$endif}", "h|a|h",
-                "{$ifdef WINDOWS}{$I win}{$endif}|a|{$ifdef WINDOWS}        {$endif}", "f|a|f"}));
+  EXPECT_EQ(one, (std::vector<std::string>{
+                     "a|a|a",
+                     "{ c|a|{ c",
+                     " {$ifdef X} }|a| {$ifdef X} }",
+                     "b|a|b",
+                     "{$ifdef WINDOWS}|a|{$ifdef WINDOWS}",
+                     "w|i|",
+                     "{$endif}|a|{$endif}",
+                     "c {$ifdef FOO} d {$endif}|a|c {$ifdef FOO}   {$endif}",
+                     "e|a|e",
+                     "{$ifdef LINUX}{$I inc}{$endif}|a|{$ifdef LINUX}{$I inc}{$endif}",
+                     "{$ifndef LINUX}|a|{$ifndef LINUX}",
+                     "g|i|",
+                     "{$endif}|a|{$endif}",
+                     "h|a|h",
+                     "{$ifdef WINDOWS}{$I win}{$endif}|a|{$ifdef WINDOWS}        {$endif}",
+                     "f|a|f",
+                     "{$if declared(t)}|a|{$if declared(t)}",
+                     "u|u|u",
+                     "$u|u|$u",
+                     "v|u|v",
+                     "{$endif}|a|{$endif}"}));
 }
 
 }  // namespace
