@@ -105,6 +105,7 @@ compared = agreed_skipped = unsure = 0
 mismatches = []
 missing_includes = []
 read_by_quillmark = set()
+distinct_skipped, distinct_unsure = set(), set()
 for unit in unit_paths:
     listing = subprocess.run([binary, unit, '-'] + arguments, cwd=root, capture_output=True)
     text = listing.stdout.decode('latin-1').replace('\r', '').replace('\f', '')
@@ -155,6 +156,8 @@ for unit in unit_paths:
             if not wrong:
                 break
         skipped, wrong = best
+        distinct_skipped.update((path, k) for k in skipped)
+        distinct_unsure.update((path, k) for k in verdicts[1])
         compared += len(file_marks) - len(verdicts[1])
         unsure += len(verdicts[1])
         agreed_skipped += len(skipped - verdicts[1]) - len([k for k in wrong if k in skipped])
@@ -169,6 +172,8 @@ print('units compiled: %d; files with conditional code the compiler read: %d; '
       'files Quillmark read: %d' % (len(unit_paths), len(readings), len(read_by_quillmark)))
 print('lines compared: %d; skipped by both: %d; disagreeing: %d; not evaluated (left out): %d'
       % (compared, agreed_skipped, len(mismatches), unsure))
+print('each file once: %d files, %d lines skipped, %d lines not evaluated' % (
+    len(read_by_quillmark), len(distinct_skipped), len(distinct_unsure)))
 for row in mismatches[:40]:
     print('  ' + row)
 for path in unread[:20]:
