@@ -17,7 +17,8 @@ namespace quillmark {
 /// token. `room` holds them when there are such parts.
 inline LineMarks WithSkipped(const SourceLine& line, const LineMarks& marks,
                              std::vector<TextMark>& room) {
-  if (line.scan.data() == line.text.data()) return marks;
+  // A line skipped whole gave the tokenizer nothing; it is marked whole where it is listed.
+  if (line.scan.data() == line.text.data() || line.scan.size() != line.text.size()) return marks;
   room.clear();
   size_t next = 0;
   const size_t size = line.text.size();
