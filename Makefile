@@ -31,12 +31,12 @@ sanitize-test: deps
 	@cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
 
 # The tests of the threads' work under ThreadSanitizer: the threaded unit tests and the
-# end-to-end cases with two threads.
+# end-to-end cases with two and with four threads.
 tsan-test: deps
 	@cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMARK_TSAN=ON >/dev/null
 	@cmake --build $(TSAN_DIR) -j $(JOBS)
 	@cd $(TSAN_DIR) && ctest --output-on-failure -j $(JOBS) \
-		-R '(Thread|WriteBehind|OutputFile|PieceScan|Shard|PiecesOnManyThreads)|^e2e[.]threads2[.]'
+		-R '(Thread|WriteBehind|OutputFile|PieceScan|Shard|PiecesOnManyThreads)|^e2e[.]threads[24][.]'
 
 test: unit-test sanitize-test tsan-test
 
