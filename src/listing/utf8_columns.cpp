@@ -1,11 +1,14 @@
 #include "listing/utf8_columns.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+
+#if defined(QUILLMARK_SIMD) && QUILLMARK_SIMD && defined(__SSE2__)
+#include <emmintrin.h>
+#define QUILLMARK_UTF8_SSE2 1
+#endif
 
 namespace quillmark {
 namespace {
@@ -123,15 +126,26 @@ bool InTable(const Range (&table)[N], char32_t code) {
 bool IsAscii(std::string_view text) {
   const char* data = text.data();
   size_t size = text.size();
-  // Sixteen bytes a step, the last block overlapping the one before: any byte with its high
-  // bit set ends the test. Shorter texts take two overlapping words.
+  // Sixteen bytes a step with SSE2, else eight, the last block overlapping the one before:
+  // any byte with its high bit set ends the test. Shorter texts take two overlapping words.
   if (size >= 16) {
+#ifdef QUILLMARK_UTF8_SSE2
     __m128i high = _mm_setzero_si128();
     for (size_t i = 0; i + 16 <= size; i += 16) {
       high = _mm_or_si128(high, _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i)));
     }
     high = _mm_or_si128(high, _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + size - 16)));
     return _mm_movemask_epi8(high) == 0;
+#else
+    uint64_t high = 0;
+    uint64_t word;
+    for (size_t i = 0; i + 8 <= size; i += 8) {
+      std::memcpy(&word, data + i, 8);
+      high |= word;
+    }
+    std::memcpy(&word, data + size - 8, 8);
+    return ((high | word) & 0x8080808080808080u) == 0;
+#endif
   }
   if (size >= 8) {
     uint64_t first, last;
