@@ -10,7 +10,8 @@ using Kind = Keyword;
 
 }  // namespace
 
-DeclarationFinder::DeclarationFinder(const KeywordTable& keywords) : keywords_(keywords) {
+DeclarationFinder::DeclarationFinder(const KeywordTable& keywords)
+    : modern_(keywords.OfDialect().Modern()) {
   // References to the top frame stay valid while frames are pushed.
   stack_.reserve(kMostFrames + 1);
   stack_.push_back(State{Frame::kBlock});
@@ -392,7 +393,7 @@ bool DeclarationFinder::InStatements(State& state, const Token& token) {
   // A declaration where a statement should begin: a block was left open (text between
   // conditional directives, say). The search starts afresh at the outermost level.
   bool lost = BeginsDeclaration(keyword) || (IsSymbol(previous_, ';') && IsRoutine(keyword)) ||
-              (!keywords_.Modern() && (keyword == Kind::kVar || keyword == Kind::kConst));
+              (!modern_ && (keyword == Kind::kVar || keyword == Kind::kConst));
   if (lost) {
     Decide(false);
     parts_.clear();
@@ -425,7 +426,7 @@ bool DeclarationFinder::InStatements(State& state, const Token& token) {
     }
     case Kind::kProcedure:
     case Kind::kFunction:
-      if (keywords_.Modern()) {
+      if (modern_) {
         // An anonymous routine: its parameters are declared.
         Push(Heading(Kind::kNone));
       }

@@ -61,6 +61,7 @@ inline constexpr std::array<bool, kKeywordCount> kStatementWords = StatementWord
 /// come on a later line is decided by the place it stands in.
 class DeclarationFinder {
  public:
+  /// For the dialect of `keywords`, the words the tokens are looked up in.
   explicit DeclarationFinder(const KeywordTable& keywords);
 
   /// Begins the tokens of a new line; its words are numbered from 0.
@@ -186,7 +187,7 @@ class DeclarationFinder {
   static bool BeginsDeclaration(Keyword keyword);
   bool IsRoutine(Keyword keyword) const;
 
-  const KeywordTable& keywords_;
+  bool modern_;  // the dialect knows today's words
   std::vector<State> stack_;
   std::vector<uint8_t> declared_;  // of the line's words
   Part held_{-1, false};

@@ -33,10 +33,10 @@ struct FinderSink {
 
 /// The declared identifiers of a source as "NAME line", in the order they stand.
 std::vector<std::string> Declarations(std::string_view source, int dialect) {
-  KeywordTable keywords(dialect);
+  KeywordTable keywords{Dialect(dialect)};
   DeclarationFinder finder(keywords);
   UpperTable upper;
-  Tokenizer tokenizer(upper, DialectTokenRules(dialect));
+  Tokenizer tokenizer(upper, Dialect(dialect).Rules());
   FinderSink sink{finder, keywords, {}, {}, {}};
   std::vector<std::string> declared;
   int number = 0;
@@ -297,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<DeclarationCase>& param) { return param.param.label; });
 
 TEST(DeclarationFinderTest, WordsAreNumberedFromEachLinesStart) {
-  KeywordTable keywords(4);
+  KeywordTable keywords{Dialect(4)};
   DeclarationFinder finder(keywords);
   finder.StartLine();
   finder.Word(keywords.Find("VAR", HashName("VAR")));
@@ -314,13 +314,13 @@ TEST(DeclarationFinderTest, WordsAreNumberedFromEachLinesStart) {
 }
 
 TEST(KeywordTableTest, KnowsOnlyTheDialectsReservedWords) {
-  KeywordTable dialect4(4);
-  KeywordTable dialect1(1);
+  KeywordTable dialect4{Dialect(4)};
+  KeywordTable dialect1{Dialect(1)};
   EXPECT_EQ(dialect4.Find("UNIT", HashName("UNIT")), Keyword::kUnit);
   EXPECT_EQ(dialect1.Find("UNIT", HashName("UNIT")), Keyword::kNone);
   EXPECT_EQ(dialect4.Find("WHILE", HashName("WHILE")), Keyword::kOther);
   EXPECT_EQ(dialect4.Find("TOTAL", HashName("TOTAL")), Keyword::kNone);
-  EXPECT_FALSE(dialect4.Modern());
+  EXPECT_FALSE(dialect4.OfDialect().Modern());
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ int WriteListing(ListingRun& r) {
   const bool declarations_wanted = run.marks_on || scanned_lines;
   const bool in_pieces = !run.marks_on && r.threads.Count() >= kPieceScanThreads;
   SymbolTable symbols(r.budget, run.marks_on, in_pieces ? PieceScanShards(r.threads.Count()) : 1);
-  for (std::string_view word : ReservedWords(run.dialect_version)) symbols.AddReserved(word);
+  for (std::string_view word : ReservedWords(run.dialect)) symbols.AddReserved(word);
   const bool pages_written = run.list_on || run.xref_on || run.files_on;
   if (pages_written) SendPrinterStart(r.listing, r.printer, run.compress_on, run.left_margin);
 
@@ -139,7 +139,7 @@ int WriteListing(ListingRun& r) {
   ListenerPair listing_and_console(source_listing, progress);
   ListingPipe pipe(listing_and_console, source_listing,
                    scanned_lines && r.threads.Count() > 1 && !in_pieces);
-  const TokenRules rules = DialectTokenRules(run.dialect_version);
+  const TokenRules rules = run.dialect.Rules();
   PieceScan piece_scan(source, r.services.upper, rules, r.threads);
   const LineCounter& reading = in_pieces ? static_cast<const LineCounter&>(piece_scan) : source;
   FilesRead files_read(reading);
@@ -160,7 +160,7 @@ int WriteListing(ListingRun& r) {
   int64_t scan_start_free = symbols.Free();
   bool numbered;
   try {
-    const KeywordTable keywords(run.dialect_version);
+    const KeywordTable keywords(run.dialect);
     if (in_pieces && scanned_lines) {
       if constexpr (kHtml) {
         HtmlListingPieces listing_pieces(pages, source_listing, layout, country, run.list_on);
@@ -299,7 +299,7 @@ int ListSource(RunServices& services, Console& console, RunThreads& threads) {
   // Free Pascal's mode directive marks today's Pascal, unless a dialect was asked for.
   bool mode_directive =
       !tables.options[kVersionRow].given && FileHoldsModeDirective(files, input_name);
-  if (mode_directive) run.dialect_version = kObjectPascalDialect;
+  if (mode_directive) run.dialect = Dialect::ObjectPascal();
 
   const OptionEntry& listing_row = tables.parameters[kListingRow];
   const std::string& listing_name = listing_row.typed_value;
@@ -319,9 +319,8 @@ int ListSource(RunServices& services, Console& console, RunThreads& threads) {
   }
   // Opened once the listing is, so that it cannot be a file the listing is written to.
   SourceStream source = OpenMainFile(
-      SourceStreamContext{
-          files, upper, run.include_on,
-          IncludeSearch{run.include_folders, run.dialect_version == kObjectPascalDialect}},
+      SourceStreamContext{files, upper, run.include_on,
+                          IncludeSearch{run.include_folders, run.dialect.FreePascalIncludeNames()}},
       main_row, console);
 
   ListingRun listing_run{console,

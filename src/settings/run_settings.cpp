@@ -5,7 +5,7 @@
 
 #include "platform/program_exit.h"
 #include "printer/printer_control.h"
-#include "tokenizer/reserved_words.h"
+#include "tokenizer/dialect.h"
 
 namespace quillmark {
 namespace {
@@ -38,10 +38,9 @@ RunSettings DeriveRunSettings(const SettingsTables& tables, const UpperTable& up
   settings.page_length = Low16(options[kPageRow].num_value);
   settings.left_margin = Low16(options[kSpacingRow].num_value);
   settings.line_width = Low16(options[kWidthRow].num_value);
-  settings.dialect_version = Low16(options[kVersionRow].num_value);
-  if (settings.dialect_version < kFirstDialect || settings.dialect_version > kLastDialect) {
-    Fatal(console, "Unknown Pascal version: ");
-  }
+  const int dialect = Low16(options[kVersionRow].num_value);
+  if (!Dialect::Known(dialect)) Fatal(console, "Unknown Pascal version: ");
+  settings.dialect = Dialect(dialect);
   // Without compressed print and without a width of its own the page is 80 columns.
   if (!options[kWidthRow].given && !settings.compress_on) {
     settings.line_width = 80;

@@ -7,6 +7,7 @@
 #include "base/upper_table.h"
 #include "platform/console.h"
 #include "settings/option_table.h"
+#include "tokenizer/dialect.h"
 
 namespace quillmark {
 
@@ -15,7 +16,7 @@ struct RunSettings {
   int page_length = 60;
   int line_width = 116;  ///< already reduced by a positive left margin
   int left_margin = 12;
-  int dialect_version = 4;
+  Dialect dialect = Dialect(4);
   size_t printer_index = 0;  ///< 0-based entry of the printer table
   bool numbers_on = true;
   bool compress_on = true;

@@ -57,7 +57,7 @@ TEST(RunSettingsTest, DefaultsGiveTheDocumentedRun) {
   RecordingConsole console;
   RunSettings run = DeriveRunSettings(DefaultSettingsTables(), UpperTable(), console);
   EXPECT_EQ(run.page_length, 60);
-  EXPECT_EQ(run.dialect_version, 4);
+  EXPECT_EQ(run.dialect.Number(), 4);
   EXPECT_EQ(run.printer_index, 0u);
   EXPECT_TRUE(run.numbers_on && run.compress_on && run.list_on && run.xref_on);
   EXPECT_FALSE(run.include_on || run.marks_on || run.files_on || run.html);
