@@ -30,8 +30,13 @@ void DeclarationFinder::EndLine() {
 }
 
 void DeclarationFinder::Process(const Token& token) {
-  // A frame that gives the token back has ended or changed; a few rounds at most.
-  for (int round = 0; round < 64; ++round) {
+  // A frame that gives the token back has ended or changed, and the frame then on top takes
+  // it, until one uses it up. This ends, and no token is dropped: a frame gives a token back
+  // only once it has popped itself, reset the search to the outermost block, or moved to a
+  // step or frame that uses that token or pops (at most two such moves a frame, in a
+  // structure's head); the outermost block, which is never popped, uses every token. So a
+  // token takes at most three rounds for each frame open, however many of them it ends.
+  for (;;) {
     State& state = stack_.back();
     bool used = false;
     switch (state.frame) {

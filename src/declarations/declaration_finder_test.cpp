@@ -296,6 +296,19 @@ INSTANTIATE_TEST_SUITE_P(
         DeclarationCase{"ProcessIsANameInDialect4", 4, "process Worker(N: Integer);\n", {}}),
     [](const testing::TestParamInfo<DeclarationCase>& param) { return param.param.label; });
 
+// One token can end many frames at once: a "begin" after forty records left open ends them
+// all and opens the statements, where an assignment declares nothing.
+TEST(DeclarationFinderTest, ATokenThatEndsManyFramesIsStillTakenWhole) {
+  std::string source = "type\n  T =";
+  std::vector<std::string> declared = {"T 2"};
+  for (int depth = 1; depth < 40; ++depth) {
+    source += " record A:";
+    declared.push_back("A 2");
+  }
+  source += " record\nbegin\n  Total := 1\nend.\n";
+  EXPECT_EQ(Declarations(source, 4), declared);
+}
+
 TEST(DeclarationFinderTest, WordsAreNumberedFromEachLinesStart) {
   KeywordTable keywords{Dialect(4)};
   DeclarationFinder finder(keywords);
