@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/text.h"
+#include "base/utf8.h"
 #include "listing/utf8_columns.h"
 
 namespace quillmark {
@@ -357,7 +358,7 @@ void HtmlForm::SourcePieces(size_t begin, size_t end) {
   if (encoding_ == TextEncoding::kUtf8) {
     // A character that a break cut (one column a byte) is written whole before the break.
     begin = std::max(begin, written_);
-    while (end < line_.size() && (static_cast<unsigned char>(line_[end]) & 0xC0) == 0x80) ++end;
+    while (end < line_.size() && IsUtf8Continuation(static_cast<unsigned char>(line_[end]))) ++end;
     if (begin >= end) return;
     written_ = end;
   }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/utf8.h"
+
 #if defined(QUILLMARK_SIMD) && QUILLMARK_SIMD && defined(__SSE2__)
 #include <emmintrin.h>
 #define QUILLMARK_HTML_SSE2 1
@@ -27,21 +29,16 @@ constexpr char16_t kCp437High[128] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-/// A code point below U+10000 as UTF-8.
+/// A code point as UTF-8.
 struct Encoded {
-  char bytes[3];
+  char bytes[4];
   uint8_t length;
 };
 
 constexpr Encoded Encode(char32_t code) {
-  if (code < 0x800) {
-    return Encoded{
-        {static_cast<char>(0xC0 | (code >> 6)), static_cast<char>(0x80 | (code & 0x3F)), 0}, 2};
-  }
-  return Encoded{
-      {static_cast<char>(0xE0 | (code >> 12)), static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
-       static_cast<char>(0x80 | (code & 0x3F))},
-      3};
+  Encoded encoded{};
+  encoded.length = static_cast<uint8_t>(EncodeUtf8(code, encoded.bytes));
+  return encoded;
 }
 
 constexpr std::array<Encoded, 128> MakeCp437() {
@@ -79,25 +76,6 @@ void WritePicture(OutputFile& out, unsigned char byte) {
   char32_t code = byte == 127 ? 0x2421 : 0x2400 + byte;
   Encoded encoded = Encode(code);
   out.Write(std::string_view(encoded.bytes, encoded.length));
-}
-
-/// The length of the well-formed UTF-8 character at text[i], or 0.
-size_t CharacterLength(std::string_view text, size_t i, char32_t& code) {
-  auto at = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-  unsigned char lead = at(i);
-  size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-  if (length == 0 || lead > 0xF4 || i + length > text.size()) return 0;
-  code = lead & (0x7F >> length);
-  for (size_t k = 1; k < length; ++k) {
-    if ((at(i + k) & 0xC0) != 0x80) return 0;
-    code = code << 6 | (at(i + k) & 0x3F);
-  }
-  // Overlong forms, surrogates and what lies past U+10FFFF are no characters.
-  if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF)) ||
-      (code >= 0xD800 && code <= 0xDFFF)) {
-    return 0;
-  }
-  return length;
 }
 
 }  // namespace
@@ -185,8 +163,10 @@ void WriteHtmlText(OutputFile& out, std::string_view text, TextEncoding encoding
         ++i;
         break;
       default: {
-        char32_t code = 0;
-        size_t length = encoding == TextEncoding::kUtf8 ? CharacterLength(text, i, code) : 0;
+        const Utf8Character character =
+            encoding == TextEncoding::kUtf8 ? DecodeUtf8(text, i) : Utf8Character{};
+        const char32_t code = character.code;
+        const size_t length = character.bytes;
         if (length == 0) {
           out.Write(Cp437Character(byte));
           ++i;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/utf8.h"
 #include "listing/utf8_columns.h"
 
 namespace quillmark {
@@ -116,8 +117,14 @@ void BasicListingLines<Form>::ListCharacters(std::string_view text, int64_t colu
       ++index;
       continue;
     }
-    size_t length = Utf8Length(lead);
-    int columns = lead < 0x80 ? 1 : DisplayColumns(DecodeUtf8(text.data() + index, length));
+    int columns = 1;
+    size_t length = 1;
+    if (lead >= 0x80) {
+      // The line is well-formed UTF-8: every character decodes.
+      const Utf8Character character = DecodeUtf8(text, index);
+      columns = DisplayColumns(character.code);
+      length = character.bytes;
+    }
     const size_t start = index;
     index += length;
     // A character of no width stays with the one before it.

@@ -164,57 +164,6 @@ bool IsAscii(std::string_view text) {
   return any < 0x80;
 }
 
-bool IsValidUtf8(std::string_view text) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  size_t size = text.size();
-  size_t i = 0;
-  while (i < size) {
-    unsigned char lead = bytes[i];
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t length;
-    unsigned char low = 0x80;   // the bounds of the second byte, which rule out overlong
-    unsigned char high = 0xBF;  // forms, surrogates and code points past U+10FFFF
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (size - i < length) return false;
-    if (bytes[i + 1] < low || bytes[i + 1] > high) return false;
-    for (size_t k = 2; k < length; ++k) {
-      if ((bytes[i + k] & 0xC0) != 0x80) return false;
-    }
-    i += length;
-  }
-  return true;
-}
-
-char32_t DecodeUtf8(const char* bytes, size_t length) {
-  const auto* b = reinterpret_cast<const unsigned char*>(bytes);
-  switch (length) {
-    case 1:
-      return b[0];
-    case 2:
-      return (char32_t{b[0] & 0x1Fu} << 6) | (b[1] & 0x3Fu);
-    case 3:
-      return (char32_t{b[0] & 0x0Fu} << 12) | (char32_t{b[1] & 0x3Fu} << 6) | (b[2] & 0x3Fu);
-    default:
-      return (char32_t{b[0] & 0x07u} << 18) | (char32_t{b[1] & 0x3Fu} << 12) |
-             (char32_t{b[2] & 0x3Fu} << 6) | (b[3] & 0x3Fu);
-  }
-}
-
 int DisplayColumns(char32_t code) {
   if (code < 0x300) return 1;
   if (InTable(kZeroWidth, code)) return 0;
