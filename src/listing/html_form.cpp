@@ -75,7 +75,8 @@ constexpr int64_t kCountedLimit = 100000000;
 
 /// The decimal digits of `value` (below 10^8) as text in a little-endian word, the first
 /// digit lowest, with zeros before the number; computed in the word, each step halving the
-/// digits of every part at once.
+/// digits of every part at once. Kept beside DecimalDigitsBefore for the cross-reference, which
+/// writes each number twice: one word is copied, without a loop of digit pairs.
 uint64_t EightDigits(uint32_t value) {
   // Two parts of four digits, then four of two, then eight of one.
   uint64_t parts = value / 10000 | static_cast<uint64_t>(value % 10000) << 32;
