@@ -25,6 +25,7 @@ run() { # arguments...: the run's exit code in rc, its output in .out and .err
   rc=$?
 }
 strays() { find . -name '.quillmark-*' | head -3; }
+sanitized=$(ldd "$binary" 2>/dev/null | grep -o asan | head -1)
 have_strace() { command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null; }
 # strace with a sanitizer build's leak check off, which cannot run under ptrace.
 traced() { ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace "$@"; }
@@ -63,12 +64,17 @@ for signal in TERM INT HUP QUIT XFSZ XCPU USR1 USR2 ALRM PWR VTALRM PROF SEGV AB
   kill -CONT "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
   rc=$?
-  # The shell may tell of the stop first: then its end comes with the next wait.
-  if [ "$rc" = $((128 + $(kill -l STOP))) ]; then
+  # The shell may still take the run for stopped: its end comes with a later wait.
+  for _ in $(seq 1 500); do
+    [ "$rc" = $((128 + $(kill -l STOP))) ] || break
+    sleep 0.01
     wait "$pid" 2>/dev/null
     rc=$?
-  fi
-  [ "$rc" = $((128 + $(kill -l "$signal"))) ] || fail "exit code $rc, expected death by the signal"
+  done
+  expected_rc=$((128 + $(kill -l "$signal")))
+  # AddressSanitizer reports these itself, once the run has cleaned up, and exits with 1.
+  case $signal in SEGV | BUS) [ -n "$sanitized" ] && expected_rc=1 ;; esac
+  [ "$rc" = "$expected_rc" ] || fail "exit code $rc, expected death by the signal"
   cmp -s old.lst out.lst || fail "the old listing changed"
   [ -z "$(strays)" ] || fail "stray files: $(strays)"
 done 2>/dev/null # the shell's notes on the held and ended runs
