@@ -82,17 +82,20 @@ set +m
 
 # SIGKILL cannot be caught: the new file stays, and the next run in that folder removes it.
 row="SIGKILL mid-run"
-cp old.lst out.lst
-"$binary" big.pas out.lst >/dev/null 2>&1 </dev/null &
-pid=$!
-for _ in $(seq 1 1000); do
-  [ -n "$(find . -name '.quillmark-*' -size +100k)" ] && break
-  sleep 0.01
+for attempt in 1 2 3 4 5; do
+  cp old.lst out.lst
+  "$binary" big.pas out.lst >/dev/null 2>&1 </dev/null &
+  pid=$!
+  for _ in $(seq 1 1000); do
+    [ -n "$(find . -name '.quillmark-*' -size +100k)" ] && kill -STOP "$pid" 2>/dev/null && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.01
+  done
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  [ -n "$(strays)" ] && break
+  [ "$attempt" = 5 ] && fail "the killed run left no file: it ended first, five times"
 done
-kill -KILL "$pid" 2>/dev/null
-wait "$pid" 2>/dev/null
-left=$(strays)
-[ -n "$left" ] || fail "the killed run left no file (it ended first?)"
 cmp -s old.lst out.lst || fail "the old listing changed"
 run small.pas other.lst
 [ "$rc" = 0 ] || fail "the next run: exit code $rc: $(cat .err)"
@@ -283,11 +286,12 @@ Cannot create locked/new.lst: Permission denied" ] ||
     </dev/null &
   pid=$!
   for _ in $(seq 1 1000); do
-    [ "$(staged_size "$pid" "$work/stage")" -gt 100000 ] && break
+    [ "$(staged_size "$pid" "$work/stage")" -gt 100000 ] && kill -STOP "$pid" 2>/dev/null && break
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.01
   done
   kill -TERM "$pid" 2>/dev/null || fail "the run ended before the signal"
+  kill -CONT "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
   cmp -s old.lst locked/out.lst || fail "the old listing changed: $(wc -c <locked/out.lst) bytes"
   [ -z "$(ls -A stage)" ] || fail "files left in TMPDIR: $(ls -A stage)"
