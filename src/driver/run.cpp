@@ -7,6 +7,7 @@
 
 #include "base/path_names.h"
 #include "base/text.h"
+#include "base/visible_text.h"
 #include "declarations/keywords.h"
 #include "driver/piece_scan.h"
 #include "driver/scan_source.h"
@@ -83,7 +84,8 @@ struct ListingRun {
   RunServices& services;
   RunThreads& threads;
   int64_t budget;
-  std::string main_name;  ///< the main file's name as typed, without its folders
+  std::string main_name;     ///< the main file's name as typed, without its folders
+  std::string listing_name;  ///< the listing's name as typed
 };
 
 template <class Form>
@@ -219,6 +221,10 @@ int WriteListing(ListingRun& r) {
     pages.form().EndDocument();
   }
   r.listing.Close();
+  if (r.services.files.ListingCopiedIntoPlace()) {
+    console.WriteLine("The listing was copied into " + VisibleText(r.listing_name) +
+                      " once complete: its folder does not let it be replaced whole.");
+  }
   console.Flush();
   return error_stop ? kExitFault : kExitComplete;
 }
@@ -253,7 +259,14 @@ int RunQuillmark(RunServices& services) {
     return kExitComplete;
   }
 
-  RunThreads threads(ThreadCount(process.environment, process.cores));
+  // A thread count that is no number changes nothing of what a run writes: it is said, and
+  // the run goes on with the default.
+  std::string refused_threads;
+  RunThreads threads(ThreadCount(process.environment, process.cores, &refused_threads));
+  if (!refused_threads.empty()) {
+    console.Error("QUILLMARK_THREADS=" + refused_threads +
+                  " is not a number of threads from 1 up: the default is used");
+  }
   // From here on the console's text keeps its place among the listing's writes.
   OrderedConsole ordered_console(console, threads.Output());
   try {
@@ -288,6 +301,13 @@ int ListSource(RunServices& services, Console& console, RunThreads& threads) {
       ParseParameters(process.arguments, tables.parameters, tables.options, settings_context);
   RunSettings run = DeriveRunSettings(tables, upper, console);
   const PrinterEntry& printer = PrinterTable()[run.printer_index];
+  // A budget that is no number would give a listing that was not asked for.
+  std::string refused_budget;
+  const int64_t budget = MemoryBudget(process.environment, &refused_budget);
+  if (!refused_budget.empty()) {
+    Fatal(console,
+          "QUILLMARK_MEMORY=" + refused_budget + " is not a number of bytes from 1 to 2147483647");
+  }
 
   // Files are looked up by their names as typed; the upper-cased forms are what is shown.
   const OptionEntry& main_row = tables.parameters[kMainFileRow];
@@ -303,17 +323,29 @@ int ListSource(RunServices& services, Console& console, RunThreads& threads) {
 
   const OptionEntry& listing_row = tables.parameters[kListingRow];
   const std::string& listing_name = listing_row.typed_value;
-  if (listing_name.size() > kSettingTextCapacity) Fatal(console, "Output File Error");
+  if (listing_name.size() > kSettingTextCapacity) {
+    console.Error("Output File Error");
+    Fatal(console, "The listing's name is longer than " + std::to_string(kSettingTextCapacity) +
+                       " characters: " + listing_name);
+  }
   ListingTarget target = files.ClassifyListing(listing_name);
   if (target == ListingTarget::kFile && files.SameFile(input_name, listing_name)) {
     // Said before anything is written: the listing would take the source's place.
     console.Error("Output File Error");
     Fatal(console, "The listing would overwrite the main file: " + listing_row.text_value);
   }
-  std::unique_ptr<ByteSink> sink = files.CreateListing(listing_name);
-  if (!sink) Fatal(console, "Output File Error");
+  OpenedListing opened = files.CreateListing(listing_name);
+  if (!opened.sink) {
+    console.Error("Output File Error");
+    if (target == ListingTarget::kPrinter) {
+      // The printer is the default: a user without one is shown the way to a file.
+      opened.refusal += "; to write the listing to a file, name it: quillmark " + input_name + " " +
+                        std::string(BareName(input_name)) + ".lst";
+    }
+    Fatal(console, opened.refusal);
+  }
   if (target == ListingTarget::kStandardOutput) console.MoveOrdinaryToErrorStream();
-  OutputFile listing(std::move(sink), threads.Output());
+  OutputFile listing(std::move(opened.sink), threads.Output());
   if (mode_directive) {
     console.WriteLine("The main file holds {$MODE}: read as /VERSION:5 (Free Pascal and Delphi).");
   }
@@ -323,15 +355,10 @@ int ListSource(RunServices& services, Console& console, RunThreads& threads) {
                           IncludeSearch{run.include_folders, run.dialect.FreePascalIncludeNames()}},
       main_row, console);
 
-  ListingRun listing_run{console,
-                         run,
-                         printer,
-                         listing,
-                         source,
-                         services,
-                         threads,
-                         MemoryBudget(process.environment),
-                         std::string(FileNamePart(main_row.typed_value))};
+  ListingRun listing_run{console,     run,    printer,
+                         listing,     source, services,
+                         threads,     budget, std::string(FileNamePart(main_row.typed_value)),
+                         listing_name};
   return run.html ? WriteListing<HtmlForm>(listing_run) : WriteListing<PrintForm>(listing_run);
 }
 

@@ -12,7 +12,7 @@ class Console {
   virtual ~Console() = default;
   /// Ordinary console text; "\n" ends a line.
   virtual void Write(std::string_view text) = 0;
-  /// One error message line, without its line end.
+  /// An error message without its last line end; a "\n" in it begins its next line.
   virtual void Error(std::string_view message) = 0;
   /// Sends ordinary text to standard error from now on.
   virtual void MoveOrdinaryToErrorStream() = 0;

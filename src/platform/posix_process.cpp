@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/visible_text.h"
 #include "platform/local_time.h"
 
 extern char** environ;
@@ -104,7 +105,8 @@ bool GuardStandardStreams() {
 
 void WriteFailureLine(std::string_view message) {
   if (message.empty()) return;
-  std::string line(message);
+  // The message names a file, whose name may hold control characters.
+  std::string line = VisibleText(message);
   line += '\n';
   ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
   (void)ignored;

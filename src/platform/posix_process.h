@@ -19,7 +19,8 @@ ProcessInfo ReadProcessInfo(int argc, char** argv);
 bool GuardStandardStreams();
 
 /// Writes the line that ends a failed run straight to standard error, after every buffer;
-/// nothing is written for an empty message, and a failure to write has no one to tell.
+/// nothing is written for an empty message, and a failure to write has no one to tell. Its
+/// control characters are shown as text.
 void WriteFailureLine(std::string_view message);
 
 /// Ignores SIGPIPE, so that a write to a closed pipe fails with EPIPE and ends quietly.

@@ -64,16 +64,15 @@ SourceStep SourceStream::FullStep(SourceLine& line) {
 
 bool SourceStream::OpenInclude(std::string_view line) {
   std::string_view written = *IncludeDirectiveName(line);
-  // A name longer than a name holds is refused: cut, it would name some other file.
-  if (written.size() > kIncludeNameCapacity) {
-    std::string name = lookup_.ShownName(written.substr(0, kIncludeNameCapacity));
-    for (SourceListener* listener : listeners_) listener->IncludeMissing(name);
-    return false;
-  }
   auto refuse = [this](std::string_view name, IncludeRefusal why) {
     for (SourceListener* listener : listeners_) listener->IncludeRefused(name, why);
     return false;
   };
+  // A name longer than a name holds is refused: cut, it would name some other file. It is
+  // shown as written, upper-cased.
+  if (written.size() > kIncludeNameCapacity) {
+    return refuse(context_.upper.UpperStr(written), IncludeRefusal::kNameTooLong);
+  }
   if (open_.size() > kMaxIncludeDepth) {
     return refuse(lookup_.ShownName(written), IncludeRefusal::kTooDeep);
   }
@@ -81,6 +80,17 @@ bool SourceStream::OpenInclude(std::string_view line) {
   std::optional<IncludeLookup::Found> found = lookup_.Find(written, file_->path);
   if (!found) {
     std::string name = lookup_.ShownName(written);
+    switch (lookup_.WhyNotFound(written, file_->path)) {
+      case NameKind::kFolder:
+        return refuse(name, IncludeRefusal::kFolder);
+      case NameKind::kNotAFile:
+        return refuse(name, IncludeRefusal::kNotAFile);
+      case NameKind::kDenied:
+        return refuse(name, IncludeRefusal::kDenied);
+      case NameKind::kNothing:
+      case NameKind::kFile:
+        break;
+    }
     for (SourceListener* listener : listeners_) listener->IncludeMissing(name);
     return false;
   }

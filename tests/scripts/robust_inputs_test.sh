@@ -137,7 +137,8 @@ expect_rc 1
 expect_stderr "Parameters: File not known, parameter: $(repeat y 300).pas"
 run long_options -- p.pas "$(repeat z 300).lst"
 expect_rc 1
-expect_stderr "Output File Error"
+expect_stderr "Output File Error
+The listing's name is longer than 255 characters: $(repeat z 300).lst"
 [ -z "$(find . -name 'zzz*')" ] || fail "a listing under a cut name was created"
 
 # Environment variables of 10,000 characters: the first 255 characters of the settings

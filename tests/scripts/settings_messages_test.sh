@@ -69,8 +69,13 @@ cases=$(cat <<'TABLE'
 1||Unknown Pascal version: |/V:0
 1||Input File Error|/L:OFF
 1||Input File Error|/L:OFF /P:5 /X:OFF
-1||Output File Error|prog.pas -- nodir/x.lst
-1||Output File Error|prog.pas folder.pas
+1||Output File Error\nCannot create nodir/x.lst: the folder nodir does not exist|prog.pas -- nodir/x.lst
+1||Parameters:  Option not found:  /x.lst\nThe folder nodir does not exist, so nodir/x.lst was read as options|prog.pas nodir/x.lst
+1||Parameters:  Option not found:  /tmp\nThe folder /tmp/nodir-of-quillmark does not exist, so /tmp/nodir-of-quillmark/x.lst was read as options|prog.pas /tmp/nodir-of-quillmark/x.lst
+1||Output File Error\nCannot write the listing to folder.pas: it is a folder|prog.pas folder.pas
+0|QUILLMARK_THREADS=abc|QUILLMARK_THREADS=abc is not a number of threads from 1 up: the default is used|prog.pas NUL
+0|QUILLMARK_THREADS=||prog.pas NUL
+1|QUILLMARK_MEMORY=abc|QUILLMARK_MEMORY=abc is not a number of bytes from 1 to 2147483647|prog.pas NUL
 1||Output File Error\nThe listing would overwrite the main file: PROG.PAS|prog.pas PROG.PAS
 0|||prog.pas NUL /l:off /PAGE:$42 /C:off /W:$50
 0|||prog.pas nul: /P:-5
