@@ -13,8 +13,8 @@ namespace quillmark {
 /// The settings of a run, derived once from the tables after every settings source.
 struct RunSettings {
   int page_length = 60;
-  int line_width = 116;  ///< already reduced by a positive left margin
-  int left_margin = 12;
+  int line_width = 116;  ///< already reduced by the left margin
+  int left_margin = 12;  ///< 0 or more
   int dialect_version = 4;
   size_t printer_index = 0;  ///< 0-based entry of the printer table
   bool numbers_on = true;
@@ -28,8 +28,10 @@ struct RunSettings {
   std::vector<std::string> include_folders;  ///< given with -I, in order
 };
 
-/// Reads the tables into run settings: the printer by name, the switches, the numbers
-/// (their low 16 bits) and the width rule. An unknown device or dialect stops the run.
+/// Reads the tables into run settings: the printer by name, the switches, the numbers and
+/// the width rule. An unknown device or dialect stops the run, and so does a number that does
+/// not fit its setting: a page of 1 to 32767 lines, a width and a margin that leave a wrapped
+/// line 8 columns of text, a margin that the printer can set.
 RunSettings DeriveRunSettings(const SettingsTables& tables, const UpperTable& upper,
                               Console& console);
 
