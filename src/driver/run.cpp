@@ -83,7 +83,8 @@ struct ListingRun {
   RunServices& services;
   RunThreads& threads;
   int64_t budget;
-  std::string main_name;  ///< the main file's name as typed, without its folders
+  std::string main_name;     ///< the main file's name as typed, without its folders
+  bool console_on_terminal;  ///< the console's ordinary text goes to a terminal
 };
 
 template <class Form>
@@ -135,7 +136,8 @@ int WriteListing(ListingRun& r) {
   // while the scan goes on, when the run has more than one; the console follows it there, so
   // that its text keeps its place among the listing's. The scan in pieces formats it in
   // pieces side by side, and tells the console in its place among them.
-  ConsoleProgress progress(console, !run.list_on);
+  ConsoleProgress progress(console, !run.list_on,
+                           r.console_on_terminal ? &r.services.clock : nullptr);
   ListenerPair listing_and_console(source_listing, progress);
   ListingPipe pipe(listing_and_console, source_listing,
                    scanned_lines && r.threads.Count() > 1 && !in_pieces);
@@ -332,7 +334,10 @@ int ListSource(RunServices& services, Console& console, RunThreads& threads) {
                          services,
                          threads,
                          MemoryBudget(process.environment),
-                         std::string(FileNamePart(main_row.typed_value))};
+                         std::string(FileNamePart(main_row.typed_value)),
+                         console.IsTerminal(target == ListingTarget::kStandardOutput
+                                                ? ConsoleStream::kStandardError
+                                                : ConsoleStream::kStandardOutput)};
   return run.html ? WriteListing<HtmlForm>(listing_run) : WriteListing<PrintForm>(listing_run);
 }
 
