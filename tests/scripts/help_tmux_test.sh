@@ -2,17 +2,8 @@
 # The help pages on a real terminal: tmux runs the binary on an 80 x 25 screen with a
 # fixture help file, keys are sent, and the screen is read back with capture-pane.
 set -euo pipefail
-binary=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-if ! command -v tmux >/dev/null; then
-  echo "SKIP: tmux is not installed (make demo or make test installs it)"
-  exit 0
-fi
-
-work=$(mktemp -d)
-socket="$work/tmux.sock"
-tmux_() { tmux -S "$socket" -f "$work/tmux.conf" "$@"; }
-trap 'tmux_ kill-server >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
-echo "set -g status off" >"$work/tmux.conf"
+# shellcheck source=tmux_screen.sh
+source "$(dirname "$0")/tmux_screen.sh"
 
 mkdir -p "$work/help" "$work/empty"
 printf '%s\r\n' 'A1 first page' $'A2 \002bold\002 text' '.PA' 'B1 second page' 'B2' '.PA' \

@@ -4,17 +4,8 @@
 # On a terminal the progress is one line drawn again in place and cleared at the end, never
 # dots; written to a file it stays a dot a line (the end-to-end cases compare those bytes).
 set -euo pipefail
-binary=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-if ! command -v tmux >/dev/null; then
-  echo "SKIP: tmux is not installed (make test installs it)"
-  exit 0
-fi
-
-work=$(mktemp -d)
-socket="$work/tmux.sock"
-tmux_() { tmux -S "$socket" -f "$work/tmux.conf" "$@"; }
-trap 'tmux_ kill-server >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
-echo "set -g status off" >"$work/tmux.conf"
+# shellcheck source=tmux_screen.sh
+source "$(dirname "$0")/tmux_screen.sh"
 fail() {
   echo "FAIL: $*"
   echo "--- screen:"
