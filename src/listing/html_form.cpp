@@ -315,8 +315,7 @@ HtmlForm::HtmlForm(OutputFile& out, HtmlTargets targets, HtmlPageSize size)
 
 char* HtmlForm::OpenTag(char* to, const TextMark& mark) {
   const ReadyTag& tag = TagOf(mark);
-  // The bytes of a word or a number need no escaping in a line of ASCII.
-  raw_ = ascii_ && tag.raw;
+  raw_ = ascii_ && RawMark(tag, mark);
   close_ = std::string_view(tag.close, tag.close_size);
   std::memcpy(to, tag.open, sizeof tag.open);
   to += tag.open_size;
@@ -442,7 +441,7 @@ bool HtmlForm::SourceInPlace(size_t begin, size_t end) {
       to = AppendDigits(to, mark.link);
       *to++ = '>';
     }
-    to = text(mark.begin, mark.end, tag.raw);
+    to = text(mark.begin, mark.end, RawMark(tag, mark));
     std::memcpy(to, tag.close, sizeof tag.close);
     to += tag.close_size;
     at = mark.end;

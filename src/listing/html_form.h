@@ -128,6 +128,12 @@ class HtmlForm {
   const ReadyTag& TagOf(const TextMark& mark) const {
     return tags_[static_cast<size_t>(mark.style) * 2 + (mark.link_length > 0 ? 1 : 0)];
   }
+  /// True when the bytes of `mark`, in a line of ASCII, need no escaping: a word or a number,
+  /// but not one written with "&" before it, as "&lt" (dialect 5), which a browser would
+  /// take for a character reference.
+  bool RawMark(const ReadyTag& tag, const TextMark& mark) const {
+    return tag.raw && line_[mark.begin] != '&';
+  }
   /// Writes the tag that opens `mark` at `to`, keeps the one that closes it; returns the end.
   char* OpenTag(char* to, const TextMark& mark);
   /// The most that a mark's tags take, beside its link's name, with the words that copying

@@ -60,6 +60,30 @@ TEST(HtmlFormTest, MarksAreClosedAtABreakAndOpenedAgainAfterIt) {
             "     <a href=#TOTAL>al</a>&lt;<em>0</em> <b>then</b> <i>{done}</i>\n");
 }
 
+TEST(HtmlFormTest, ANameOrNumberWrittenWithAnAmpersandIsEscaped) {
+  // Dialect 5: &lt, &amp and &not are names, &17 a number; raw, a browser shows <, & and ¬.
+  FormRun run;
+  run.form.Text("");
+  run.Take();
+  const std::string line = "&lt := &amp + &notify + &17;";
+  const std::string names = "LTAMPNOTIFY";
+  const TextMark marks[] = {{0, 3, MarkStyle::kName, 0, 2},
+                            {7, 11, MarkStyle::kDeclaration, 2, 3},
+                            {14, 21, MarkStyle::kName, 5, 6},
+                            {24, 27, MarkStyle::kNumber}};
+  for (size_t cut : {line.size(), size_t{9}}) {
+    // Whole, and in two pieces as a break cuts it.
+    run.form.BeginLine(5, false, line, LineMarks{marks, names});
+    run.form.Source(0, cut);
+    run.form.Source(cut, line.size());
+    run.form.EndLine();
+    EXPECT_EQ(run.Take(),
+              "<u id=5></u><a href=#LT>&amp;lt</a> := <a class=d href=#AMP>&amp;amp</a> + "
+              "<a href=#NOTIFY>&amp;notify</a> + <em>&amp;17</em>;\n")
+        << cut;
+  }
+}
+
 TEST(HtmlFormTest, EachLineHasItsNumberAsItsAnchorAlsoWhereTheDigitsGrowOrTheNumbersJump) {
   struct Case {
     int64_t number;

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# What a reader sees of the HTML listing in a real browser: headless Chromium opens the
+# listing in a frame of a page of this test's, at a fragment as a link would, and a script of
+# that page reads what the browser made of it (the text it shows, the styles it computed);
+# --dump-dom hands the answers back. Skips with a message where a tool is missing
+# (scripts/ensure-deps.sh installs chromium).
+set -euo pipefail
+
+binary=$(readlink -f "$1")
+for tool in chromium python3; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skip: missing $tool (Debian packages chromium, python3)"
+    exit 0
+  fi
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export LC_ALL=C TZ=UTC SOURCE_DATE_EPOCH=946782245
+unset QUILLMARK QUILLMARK_MEMORY
+failed=0
+fail() {
+  echo "FAIL: $*"
+  failed=1
+}
+cd "$work"
+
+chromium_flags=(--headless --disable-gpu --disable-quic --no-first-run
+  --disable-background-networking --disable-component-update --disable-sync
+  --allow-file-access-from-files --virtual-time-budget=5000)
+[ "$(id -u)" -eq 0 ] && chromium_flags+=(--no-sandbox)
+
+# look <listing.html> <fragment> <script>: the answer of the script, run in the browser once
+# the listing is shown at #fragment. The script is the body of a function that sees the
+# listing's document `d` and window `w`, and shownLine(n); what it returns comes back as JSON.
+look() {
+  local profile
+  profile=$(mktemp -d "$work/profile.XXXXXX")
+  cat >"$work/look.html" <<EOF
+<!DOCTYPE html><html><body><pre id="answer">no answer</pre>
+<iframe id="frame" src="$1#$2" width="1200" height="900"></iframe>
+<script>
+const frame = document.getElementById("frame");
+frame.onload = () => {
+  const d = frame.contentDocument;
+  const w = frame.contentWindow;
+  // The text that a numbered line shows on the screen, its number field first.
+  const shownLine = n => d.getElementById(String(n)).closest("pre").innerText.split("\n")
+    .find(line => line.startsWith(String(n).padStart(4) + " "));
+  let answer;
+  try {
+    answer = JSON.stringify((() => { $3 })());
+  } catch (error) {
+    answer = "error: " + error;
+  }
+  document.getElementById("answer").textContent = answer;
+};
+</script></body></html>
+EOF
+  timeout 120 chromium "${chromium_flags[@]}" --user-data-dir="$profile" --dump-dom \
+    "file://$work/look.html" 2>/dev/null |
+    python3 -c 'import html, re, sys
+found = re.search(r"<pre id=\"answer\">(.*?)</pre>", sys.stdin.read(), re.S)
+print(html.unescape(found.group(1)) if found else "no page")'
+  rm -rf "$profile"
+}
+
+# expect <label> <wanted> <listing.html> <fragment> <script>
+expect() {
+  local got
+  got=$(look "$3" "$4" "$5")
+  [ "$got" = "$2" ] || fail "$1: the browser shows $got, expected $2"
+}
+
+# Dialect 5: names and numbers written with "&" before them show as written.
+printf '%s\n' 'program Amp;' '{$MODE objfpc}' 'var &lt, &amp, &notify: Integer;' 'begin' \
+  '  &lt := &amp + &notify + &17;' 'end.' >amp.pas
+"$binary" amp.pas amp.html /D:HTML >/dev/null
+expect "names written with &" '"   5   &lt := &amp + &notify + &17;"' amp.html 5 \
+  'return shownLine(5);'
+
+[ "$failed" = 0 ] && echo "the HTML listing in the browser: ok"
+exit $failed
