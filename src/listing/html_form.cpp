@@ -37,6 +37,7 @@ i { color: #6f8f6f; }
 q { color: #9a5a2a; }
 q::before, q::after { content: none; }
 em { font-style: normal; color: #8a4a8a; }
+.z { border-left: 2px solid #d22; margin-right: -2px; }
 .d { font-weight: bold; color: #000; background: #eef4ff; }
 dfn, .t { font-style: normal; font-weight: bold; }
 .names { max-width: 60em; margin: 0 auto; font: 14px/1.5 sans-serif; }
@@ -96,7 +97,8 @@ void HtmlForm::BeginDocument(std::string_view title) {
   out_.Write(
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width\">\n<title>");
-  AnyText(title.empty() ? std::string_view("Listing") : title);
+  // The title holds text alone, no elements.
+  AnyText(title.empty() ? std::string_view("Listing") : title, false);
   out_.Write("</title>\n<style>");
   out_.Write(kStyle);
   // Each page on a sheet of its own: the font is as large as the page's lines and columns
@@ -176,9 +178,10 @@ void HtmlForm::OpenPage() {
   out_.Write("\"><pre>\n");
 }
 
-void HtmlForm::AnyText(std::string_view text) {
+void HtmlForm::AnyText(std::string_view text, bool in_markup) {
   WriteHtmlText(out_, text,
-                IsAscii(text) || IsValidUtf8(text) ? TextEncoding::kUtf8 : TextEncoding::kCp437);
+                IsAscii(text) || IsValidUtf8(text) ? TextEncoding::kUtf8 : TextEncoding::kCp437,
+                in_markup);
 }
 
 void HtmlForm::Text(std::string_view text) {

@@ -145,8 +145,8 @@ class HtmlForm {
   /// Source piece by piece, a mark's tags written as they open and close.
   void SourcePieces(size_t begin, size_t end);
   void CloseMark();
-  /// Text that may not be UTF-8: shown in code page 437 then.
-  void AnyText(std::string_view text);
+  /// Text that may not be UTF-8: shown in code page 437 then. `in_markup`: as WriteHtmlText.
+  void AnyText(std::string_view text, bool in_markup = true);
 
   OutputFile& out_;
   HtmlTargets targets_;

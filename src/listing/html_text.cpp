@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #if defined(QUILLMARK_SIMD) && QUILLMARK_SIMD && defined(__SSE2__)
@@ -100,7 +101,31 @@ size_t CharacterLength(std::string_view text, size_t i, char32_t& code) {
   return length;
 }
 
+/// The mark that stands for a character that steers the text or shows nothing.
+void WriteHiddenMark(OutputFile& out, char32_t code, bool in_markup) {
+  char name[16];
+  const int length = std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code));
+  const std::string_view named(name, static_cast<size_t>(length));
+  if (!in_markup) {
+    out.Put('[');
+    out.Write(named);
+    out.Put(']');
+    return;
+  }
+  out.Write("<span class=z title=");
+  out.Write(named);
+  out.Write("></span>");
+}
+
 }  // namespace
+
+bool IsHiddenFormat(char32_t code) {
+  return code == 0x061C || code == 0x180E || (code >= 0x200B && code <= 0x200F) ||
+         (code >= 0x202A && code <= 0x202E) || (code >= 0x2060 && code <= 0x2064) ||
+         (code >= 0x2066 && code <= 0x206F) || code == 0xFEFF ||
+         (code >= 0xFFF9 && code <= 0xFFFB) || code == 0xE0001 ||
+         (code >= 0xE0020 && code <= 0xE007F);
+}
 
 char* AppendHtmlAscii(char* to, std::string_view text) {
   for (char c : text) {
@@ -165,7 +190,7 @@ std::string_view Cp437Character(unsigned char byte) {
   return std::string_view(encoded.bytes, encoded.length);
 }
 
-void WriteHtmlText(OutputFile& out, std::string_view text, TextEncoding encoding) {
+void WriteHtmlText(OutputFile& out, std::string_view text, TextEncoding encoding, bool in_markup) {
   size_t i = 0;
   while (i < text.size()) {
     // The plain run up to the next byte that needs something.
@@ -190,6 +215,11 @@ void WriteHtmlText(OutputFile& out, std::string_view text, TextEncoding encoding
         if (length == 0) {
           out.Write(Cp437Character(byte));
           ++i;
+          break;
+        }
+        if (IsHiddenFormat(code)) {
+          WriteHiddenMark(out, code, in_markup);
+          i += length;
           break;
         }
         // HTML forbids the C1 controls and the noncharacters.

@@ -78,5 +78,42 @@ printf '%s\n' 'program Amp;' '{$MODE objfpc}' 'var &lt, &amp, &notify: Integer;'
 expect "names written with &" '"   5   &lt := &amp + &notify + &17;"' amp.html 5 \
   'return shownLine(5);'
 
+# A listing with an include file and its map; line 6 holds characters that would reorder it:
+# a right-to-left override (U+202E), isolates (U+2066, U+2069).
+{
+  printf '%s\n' 'program View;' '{$I defs.inc}' 'var Total: Integer;' 'begin'
+  printf '  { ends here \342\200\256 } \342\201\246 if Total > 0 \342\201\251 \342\201\246 then\n'
+  printf '%s\n' '  Total := Total + 1' 'end.'
+} >view.pas
+printf 'const Limit = 10;\n' >defs.inc
+"$binary" view.pas view.html /I /F /D:HTML /C:OFF >/dev/null
+
+# Characters that steer the direction or show nothing are visible marks of no width: the line
+# shows in the order it is read, each character to the right of the one before.
+expect "marks for the characters that steer" \
+  '["   6   { ends here  }  if Total > 0   then",4,true,true]' view.html 6 \
+  'const marks = [...d.querySelectorAll(".z")];
+   const leftOf = (text, i) => {
+     const range = d.createRange();
+     range.setStart(text, i);
+     range.setEnd(text, i + 1);
+     return range.getBoundingClientRect().left;
+   };
+   let lefts = [];
+   for (let node = d.getElementById("6").nextSibling; !node.textContent.includes("\n");
+        node = node.nextSibling) {
+     const text = node.nodeType === 3 ? node : node.firstChild;
+     for (let i = 0; text && i < text.length; ++i) {
+       if (text.data[i] !== " ") lefts.push(leftOf(text, i));
+     }
+   }
+   const inOrder = lefts.length > 20 && lefts.every((x, i) => i === 0 || x > lefts[i - 1]);
+   const seenWithoutWidth = marks.every(m => {
+     const box = m.getBoundingClientRect();
+     return w.getComputedStyle(m).borderLeftWidth === "2px" && box.height > 0 &&
+       Math.abs(leftOf(m.nextSibling, 0) - box.left) < 0.5;
+   });
+   return [shownLine(6), marks.length, inOrder, seenWithoutWidth];'
+
 [ "$failed" = 0 ] && echo "the HTML listing in the browser: ok"
 exit $failed
