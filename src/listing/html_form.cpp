@@ -30,7 +30,8 @@ pre { margin: 0; font-family: "DejaVu Sans Mono", "Liberation Mono", monospace;
   font-size: 13px; line-height: 1.2; }
 pre a { color: inherit; text-decoration: none; }
 pre a[href]:hover { text-decoration: underline; }
-:target { background: #fd6; }
+pre a.f[href] { color: #1a5fb4; text-decoration: underline; }
+:target:not(.page) { background: #fd6; }
 .hd, .ft, u { color: #888; text-decoration: none; }
 b { font-weight: normal; color: #6a6a9a; }
 i { color: #6f8f6f; }
@@ -49,6 +50,7 @@ dfn, .t { font-style: normal; font-weight: bold; }
   .page + .page { break-before: page; }
   .d { background: none; }
   :target { background: none; }
+  pre a.f[href] { color: inherit; text-decoration: none; }
 }
 )";
 
@@ -539,7 +541,7 @@ void HtmlForm::NameReference(std::string_view name) {
 
 void HtmlForm::MapFileName(size_t index, std::string_view name, int64_t first_line) {
   OpenPage();
-  out_.Write("<a id=f.");
+  out_.Write("<a class=f id=f.");
   out_.Number(static_cast<int64_t>(index));
   if (targets_.lines && first_line > 0) {
     out_.Write(" href=#");

@@ -148,7 +148,7 @@ TEST(HtmlFormTest, LinksOnlyWhereTheirTargetsAreWritten) {
   EXPECT_TRUE(
       text.ends_with("<u id=3></u><span class=d>Total</span> <i>{$I a.inc}</i>\n"
                      "<u>---- </u>Start of include file: A.INC\n"
-                     "      <span class=d>*7</span>      12<a id=f.2>a.inc</a>"))
+                     "      <span class=d>*7</span>      12<a class=f id=f.2>a.inc</a>"))
       << text;
 }
 

@@ -88,6 +88,24 @@ expect "names written with &" '"   5   &lt := &amp + &notify + &17;"' amp.html 5
 printf 'const Limit = 10;\n' >defs.inc
 "$binary" view.pas view.html /I /F /D:HTML /C:OFF >/dev/null
 
+# Only a line or an entry is highlighted at its link, never a whole page.
+yellow='"rgb(255, 221, 102)"'
+white='"rgb(255, 255, 255)"'
+expect "the menu's Listing" "$white" view.html p.1 \
+  'return w.getComputedStyle(d.getElementById("p.1")).backgroundColor;'
+expect "the menu's Files" "$white" view.html "$(grep -o 'href="#p\.[0-9]*">Files' view.html |
+  sed 's/href="#//; s/">Files//')" 'return w.getComputedStyle(d.querySelector(":target")).backgroundColor;'
+expect "a line" "$yellow" view.html 5 'return w.getComputedStyle(d.getElementById("5")).backgroundColor;'
+expect "an entry" "$yellow" view.html TOTAL \
+  'return w.getComputedStyle(d.getElementById("TOTAL")).backgroundColor;'
+
+# The names in the map of files look like links; the names in the source stay quiet.
+expect "a file name in the map" '["rgb(26, 95, 180)","underline"]' view.html f.1 \
+  'const style = w.getComputedStyle(d.getElementById("f.1"));
+   return [style.color, style.textDecorationLine];'
+expect "a name in the source" '"none"' view.html 1 \
+  'return w.getComputedStyle(d.querySelector("pre a[href=\"#TOTAL\"]")).textDecorationLine;'
+
 # Characters that steer the direction or show nothing are visible marks of no width: the line
 # shows in the order it is read, each character to the right of the one before.
 expect "marks for the characters that steer" \
