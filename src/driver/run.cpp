@@ -95,8 +95,13 @@ BasicListingPages<Form> MakePages(const ListingRun& r) {
     // cross-reference is (the names are written instead when the table runs full), files
     // when they are mapped.
     HtmlTargets targets{run.list_on, run.xref_on, run.files_on};
+    // Sources of today's Pascal were written on Windows, older ones on DOS.
+    const bool windows =
+        run.code_page == CodePage::kCp1252 ||
+        (run.code_page == CodePage::kByDialect && run.dialect_version == kObjectPascalDialect);
     return BasicListingPages<Form>(r.listing, run.page_length, run.line_width, targets,
-                                   HtmlPageSize{run.page_length, run.line_width, run.left_margin});
+                                   HtmlPageSize{run.page_length, run.line_width, run.left_margin},
+                                   windows ? TextEncoding::kCp1252 : TextEncoding::kCp437);
   } else {
     return BasicListingPages<Form>(r.listing, run.page_length, run.line_width);
   }

@@ -181,8 +181,7 @@ void HtmlForm::OpenPage() {
 }
 
 void HtmlForm::AnyText(std::string_view text, bool in_markup) {
-  WriteHtmlText(out_, text,
-                IsAscii(text) || IsValidUtf8(text) ? TextEncoding::kUtf8 : TextEncoding::kCp437,
+  WriteHtmlText(out_, text, IsAscii(text) || IsValidUtf8(text) ? TextEncoding::kUtf8 : other_bytes_,
                 in_markup);
 }
 
@@ -253,7 +252,7 @@ void HtmlForm::BeginLine(int64_t number, bool field, std::string_view text,
   // Most lines need nothing escaped: their pieces are written as they are.
   plain_ = IsPlainHtml(text);
   ascii_ = plain_ || IsAscii(text);
-  encoding_ = ascii_ || IsValidUtf8(text) ? TextEncoding::kUtf8 : TextEncoding::kCp437;
+  encoding_ = ascii_ || IsValidUtf8(text) ? TextEncoding::kUtf8 : other_bytes_;
   // Field by field: the caller has just stored them a word at a time, and a wider load of
   // what is still on its way to memory waits.
   marks_.marks = marks.marks;
@@ -315,8 +314,13 @@ HtmlForm::ReadyTags HtmlForm::MakeTags(HtmlTargets targets) {
   return tags;
 }
 
-HtmlForm::HtmlForm(OutputFile& out, HtmlTargets targets, HtmlPageSize size)
-    : out_(out), targets_(targets), size_(size), tags_(MakeTags(targets)) {}
+HtmlForm::HtmlForm(OutputFile& out, HtmlTargets targets, HtmlPageSize size,
+                   TextEncoding other_bytes)
+    : out_(out),
+      targets_(targets),
+      size_(size),
+      other_bytes_(other_bytes),
+      tags_(MakeTags(targets)) {}
 
 char* HtmlForm::OpenTag(char* to, const TextMark& mark) {
   const ReadyTag& tag = TagOf(mark);

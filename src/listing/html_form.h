@@ -47,14 +47,16 @@ struct HtmlPageState {
 /// Identifiers link to their entries, line numbers to their lines, file names to their
 /// lines and include lines to the map of files; reserved words, comments, strings and
 /// numbers have quiet styles, declarations stand out. Text is escaped; a line that is not
-/// valid UTF-8 shows its bytes from 128 up as the characters of code page 437.
+/// valid UTF-8 shows its bytes from 128 up as the characters of `other_bytes`' code page.
 class HtmlForm {
  public:
-  HtmlForm(OutputFile& out, HtmlTargets targets, HtmlPageSize size);
+  HtmlForm(OutputFile& out, HtmlTargets targets, HtmlPageSize size,
+           TextEncoding other_bytes = TextEncoding::kCp437);
 
   OutputFile& Out() { return out_; }
   HtmlTargets Targets() const { return targets_; }
   HtmlPageSize Size() const { return size_; }
+  TextEncoding OtherBytes() const { return other_bytes_; }
   /// Between two source lines: the pages opened, to go on from in another form.
   HtmlPageState PageState() const { return page_; }
   void SetPageState(HtmlPageState state) { page_ = state; }
@@ -145,12 +147,14 @@ class HtmlForm {
   /// Source piece by piece, a mark's tags written as they open and close.
   void SourcePieces(size_t begin, size_t end);
   void CloseMark();
-  /// Text that may not be UTF-8: shown in code page 437 then. `in_markup`: as WriteHtmlText.
+  /// Text that may not be UTF-8: shown in the other bytes' code page then. `in_markup`: as
+  /// WriteHtmlText.
   void AnyText(std::string_view text, bool in_markup = true);
 
   OutputFile& out_;
   HtmlTargets targets_;
   HtmlPageSize size_;
+  TextEncoding other_bytes_;  // how a text that is not UTF-8 shows
   ReadyTags tags_;
   LineNumberField number_field_;  // of the line listed last, counted up for the next
   HtmlPageState page_;
@@ -179,7 +183,7 @@ class HtmlForm {
 /// through HtmlForm stands.
 class HtmlLayoutForm {
  public:
-  HtmlLayoutForm(OutputFile&, HtmlTargets, HtmlPageSize) {}
+  HtmlLayoutForm(OutputFile&, HtmlTargets, HtmlPageSize, TextEncoding = TextEncoding::kCp437) {}
 
   HtmlPageState PageState() const { return state_; }
   void SetPageState(HtmlPageState state) { state_ = state; }

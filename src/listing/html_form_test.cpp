@@ -248,6 +248,17 @@ TEST(HtmlFormTest, ALineThatIsNoUtf8ShowsCodePage437AndAUtf8LineIsNeverCut) {
             "<u id=2></u>Gr\u00fc\n\u00dfe\n");
 }
 
+TEST(HtmlFormTest, ALineThatIsNoUtf8ShowsTheCodePageOfTheOtherBytes) {
+  StringOutput output;
+  HtmlForm form(output.file, HtmlTargets{}, HtmlPageSize{}, TextEncoding::kCp1252);
+  form.Text("Caf\xE9");
+  form.BeginLine(1, false, "cr\xE8me", LineMarks{});
+  form.Source(0, 5);
+  form.EndLine();
+  EXPECT_TRUE(output.Text().ends_with("Caf\u00e9<u id=1></u>cr\u00e8me\n")) << output.Text();
+  EXPECT_EQ(form.OtherBytes(), TextEncoding::kCp1252);
+}
+
 TEST(HtmlFormTest, TheDocumentHasItsHeadItsStyleAndTheNamesAfterAFullTable) {
   FormRun run;
   run.form.BeginDocument("Main file: <a>.pas");

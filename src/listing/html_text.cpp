@@ -28,6 +28,14 @@ constexpr char16_t kCp437High[128] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+// The code points of Windows-1252 from 128 to 159; from 160 on they are the bytes' own. The
+// five bytes without a character are U+FFFD.
+constexpr char16_t kCp1252Low[32] = {
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
+};
+
 /// A code point below U+10000 as UTF-8.
 struct Encoded {
   char bytes[3];
@@ -51,6 +59,14 @@ constexpr std::array<Encoded, 128> MakeCp437() {
   return table;
 }
 constexpr std::array<Encoded, 128> kCp437 = MakeCp437();
+
+constexpr std::array<Encoded, 128> MakeCp1252() {
+  std::array<Encoded, 128> table{};
+  for (size_t i = 0; i < 128; ++i)
+    table[i] = Encode(i < 32 ? kCp1252Low[i] : static_cast<char32_t>(0x80 + i));
+  return table;
+}
+constexpr std::array<Encoded, 128> kCp1252 = MakeCp1252();
 
 // What a byte needs: 0 nothing, 1 a reference, 2 a picture, 3 a look at its character.
 constexpr std::array<uint8_t, 256> MakeNeeds() {
@@ -190,6 +206,11 @@ std::string_view Cp437Character(unsigned char byte) {
   return std::string_view(encoded.bytes, encoded.length);
 }
 
+std::string_view Cp1252Character(unsigned char byte) {
+  const Encoded& encoded = kCp1252[byte & 0x7F];
+  return std::string_view(encoded.bytes, encoded.length);
+}
+
 void WriteHtmlText(OutputFile& out, std::string_view text, TextEncoding encoding, bool in_markup) {
   size_t i = 0;
   while (i < text.size()) {
@@ -213,7 +234,8 @@ void WriteHtmlText(OutputFile& out, std::string_view text, TextEncoding encoding
         char32_t code = 0;
         size_t length = encoding == TextEncoding::kUtf8 ? CharacterLength(text, i, code) : 0;
         if (length == 0) {
-          out.Write(Cp437Character(byte));
+          out.Write(encoding == TextEncoding::kCp1252 ? Cp1252Character(byte)
+                                                      : Cp437Character(byte));
           ++i;
           break;
         }

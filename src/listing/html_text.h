@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/output_file.h"
@@ -7,9 +8,10 @@
 namespace quillmark {
 
 /// How the bytes of a text are shown in the HTML listing.
-enum class TextEncoding : bool {
-  kUtf8,   ///< the text is UTF-8, shown as it is
-  kCp437,  ///< any other text: each byte from 128 up is the character of DOS code page 437
+enum class TextEncoding : uint8_t {
+  kUtf8,    ///< the text is UTF-8, shown as it is
+  kCp437,   ///< each byte from 128 up is the character of DOS code page 437
+  kCp1252,  ///< each byte from 128 up is the character of Windows code page 1252
 };
 
 /// Writes text into an HTML document so that it shows as the listing shows it, and the
@@ -44,6 +46,9 @@ bool IsPlainName(std::string_view name);
 
 /// The code page 437 character of `byte` (128 to 255) as UTF-8, three bytes at most.
 std::string_view Cp437Character(unsigned char byte);
+/// The Windows-1252 character of `byte` (128 to 255) as UTF-8; U+FFFD for the five bytes
+/// that it leaves without one.
+std::string_view Cp1252Character(unsigned char byte);
 
 /// Writes a name as an id or a link's fragment: letters, digits and "_" as they are, every
 /// other byte as "." and two hexadecimal digits ("GRÜN" in UTF-8 gives "GR.C3.9CN"). Names

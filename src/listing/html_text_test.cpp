@@ -68,6 +68,19 @@ TEST(HtmlTextTest, Cp437ShowsEveryHighByteAsItsCharacter) {
   EXPECT_EQ(Cp437Character(0x9E), "\u20A7");
 }
 
+TEST(HtmlTextTest, Cp1252ShowsTheCharactersOfWindows) {
+  EXPECT_EQ(Html("Caf\xE9 \x93na\xEFve\x94 \x80\x85 \xFF", TextEncoding::kCp1252),
+            "Caf\u00e9 \u201cna\u00efve\u201d \u20ac\u2026 \u00ff");
+  EXPECT_EQ(Cp1252Character(0xA0), "\u00A0");
+  EXPECT_EQ(Cp1252Character(0x9F), "\u0178");
+  // Five bytes have no character in Windows-1252.
+  for (unsigned char byte : {0x81, 0x8D, 0x8F, 0x90, 0x9D}) {
+    EXPECT_EQ(Cp1252Character(byte), "\uFFFD") << static_cast<int>(byte);
+  }
+  // Markup and control codes are shown as in every other text.
+  EXPECT_EQ(Html("<\x01\xE9>", TextEncoding::kCp1252), "&lt;\u2401\u00e9&gt;");
+}
+
 TEST(HtmlTextTest, PlainTextIsFoundAtEveryPlaceOfTheSixteenByteSteps) {
   // A text is plain when writing it gives it back; one byte of each value at each place of
   // texts around one, two and three steps long, the last step overlapping the one before.

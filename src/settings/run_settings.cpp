@@ -92,6 +92,17 @@ RunSettings DeriveRunSettings(const SettingsTables& tables, const UpperTable& up
   settings.marks_on = IsOn(options[kMarksRow]);
   settings.files_on = IsOn(options[kFilesRow]);
   settings.include_folders = tables.include_folders;
+  const OptionEntry& encoding = options[kEncodingRow];
+  if (encoding.given) {
+    const std::string name = upper.UpperStr(encoding.text_value);
+    if (name == "CP437") {
+      settings.code_page = CodePage::kCp437;
+    } else if (name == "CP1252") {
+      settings.code_page = CodePage::kCp1252;
+    } else {
+      Fatal(console, "Unknown encoding: " + encoding.text_value + " (CP437 or CP1252)");
+    }
+  }
   // A number that does not fit its setting is refused, never cut to fit.
   const int32_t dialect = options[kVersionRow].num_value;
   if (dialect < kFirstDialect || dialect > kLastDialect) Fatal(console, "Unknown Pascal version: ");

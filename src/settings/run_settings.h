@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,13 @@
 #include "settings/option_table.h"
 
 namespace quillmark {
+
+/// How the bytes from 128 up of a line that is not UTF-8 show in an HTML listing.
+enum class CodePage : uint8_t {
+  kByDialect,  ///< as Windows-1252 in dialect 5, today's Pascal; else as code page 437
+  kCp437,      ///< the characters of DOS
+  kCp1252,     ///< the characters of Windows
+};
 
 /// The settings of a run, derived once from the tables after every settings source.
 struct RunSettings {
@@ -25,7 +33,8 @@ struct RunSettings {
   bool marks_on = false;  ///< mark the lines where names are declared; list the unused ones
   bool files_on = false;  ///< the map of the files read after the report
   bool html = false;      ///< the device writes an HTML document
-  std::vector<std::string> include_folders;  ///< given with -I, in order
+  CodePage code_page = CodePage::kByDialect;  ///< of the HTML listing's lines that are no UTF-8
+  std::vector<std::string> include_folders;   ///< given with -I, in order
 };
 
 /// Reads the tables into run settings: the printer by name, the switches, the numbers and

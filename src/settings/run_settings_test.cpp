@@ -239,6 +239,27 @@ TEST(RunSettingsTest, TheMessageShowsTheValueAsTyped) {
   EXPECT_EQ(console.errors[0], "Illegal numeric option: /SPACING:$42" + kMarginRange);
 }
 
+TEST(RunSettingsTest, TheEncodingIsNamedInAnyCaseOrLeftToTheDialect) {
+  const std::vector<std::pair<std::string, CodePage>> cases = {
+      {"cp1252", CodePage::kCp1252}, {"CP437", CodePage::kCp437}, {"Cp1252", CodePage::kCp1252}};
+  for (const auto& [name, code_page] : cases) {
+    SettingsTables tables = DefaultSettingsTables();
+    tables.options[kEncodingRow].text_value = name;
+    tables.options[kEncodingRow].given = true;
+    RecordingConsole console;
+    EXPECT_EQ(DeriveRunSettings(tables, UpperTable(), console).code_page, code_page) << name;
+  }
+  RecordingConsole console;
+  EXPECT_EQ(DeriveRunSettings(DefaultSettingsTables(), UpperTable(), console).code_page,
+            CodePage::kByDialect);
+  SettingsTables tables = DefaultSettingsTables();
+  tables.options[kEncodingRow].text_value = "latin1";
+  tables.options[kEncodingRow].given = true;
+  EXPECT_THROW(DeriveRunSettings(tables, UpperTable(), console), ProgramExit);
+  ASSERT_EQ(console.errors.size(), 1u);
+  EXPECT_EQ(console.errors[0], "Unknown encoding: latin1 (CP437 or CP1252)");
+}
+
 TEST(RunSettingsTest, DeviceIsMatchedWithoutRegardToCase) {
   const std::vector<std::pair<std::string, size_t>> cases = {
       {"hplaser", 1}, {"NUL", 2}, {"Epson", 0}, {"html", 3}};

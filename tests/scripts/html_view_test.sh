@@ -133,5 +133,22 @@ expect "marks for the characters that steer" \
    });
    return [shownLine(6), marks.length, inOrder, seenWithoutWidth];'
 
+# A line that is not UTF-8: Windows-1252 in dialect 5, code page 437 in the older dialects,
+# either where /ENCODING says so.
+printf 'program Dos;\n{ Caf\351 cr\350me }\nbegin end.\n' >dos.pas
+printf 'program Win;\n{ Caf\351 cr\350me }\n{$MODE objfpc}\nbegin end.\n' >win.pas
+for run in "dos.pas|" "win.pas|/E:CP437" "win.pas|" "dos.pas|/ENCODING:cp1252"; do
+  IFS='|' read -r main option <<<"$run"
+  # shellcheck disable=SC2086
+  "$binary" "$main" bytes.html /D:HTML $option >/dev/null
+  cp bytes.html "bytes-${main%.pas}${option//[:\/]/}.html"
+done
+dos='"   2 { CafΘ crΦme }"'
+windows='"   2 { Café crème }"'
+expect "code page 437 in dialect 4" "$dos" bytes-dos.html 2 'return shownLine(2);'
+expect "code page 437 asked for" "$dos" bytes-winECP437.html 2 'return shownLine(2);'
+expect "Windows-1252 in dialect 5" "$windows" bytes-win.html 2 'return shownLine(2);'
+expect "Windows-1252 asked for" "$windows" bytes-dosENCODINGcp1252.html 2 'return shownLine(2);'
+
 [ "$failed" = 0 ] && echo "the HTML listing in the browser: ok"
 exit $failed

@@ -60,6 +60,8 @@ cases=$(cat <<'TABLE'
 1||Unknown device: hp|prog.pas NUL /D:hp
 1||Unknown device: a:b|prog.pas NUL /DEVICE:a:b
 0|||prog.pas NUL /d:HpLaser
+1||Unknown encoding: latin1 (CP437 or CP1252)|prog.pas NUL /E:latin1
+0|||prog.pas NUL /ENCODING:cp1252 /D:HTML
 1||Unknown Pascal version: |prog.pas NUL /V:0
 1||Unknown Pascal version: |prog.pas NUL /V:6
 1||Unknown Pascal version: |prog.pas NUL /VERSION:-1
