@@ -17,6 +17,9 @@ constexpr double kSheetHeightMm = 297.0 - 16.0;
 constexpr double kLineHeight = 1.2;       // in font sizes
 constexpr double kCharacterWidth = 0.61;  // a monospaced character's advance, a bit over
 constexpr double kRoom = 0.95;            // what the pages may fill of the sheet
+// The narrowest that characters are pressed together to let a page fill the sheet's height:
+// compressed print, as a printer has it.
+constexpr double kMostCompressed = 0.5;
 
 constexpr std::string_view kStyle = R"(
 body { margin: 0; padding: 3em 1em 1em; background: #e4e4e4; color: #111; }
@@ -103,18 +106,29 @@ void HtmlForm::BeginDocument(std::string_view title) {
   AnyText(title.empty() ? std::string_view("Listing") : title, false);
   out_.Write("</title>\n<style>");
   out_.Write(kStyle);
-  // Each page on a sheet of its own: the font is as large as the page's lines and columns
-  // let it be.
+  // Each page on a sheet of its own, filling its height: the font is as large as the page's
+  // lines let it be, and where its columns are then wider than the sheet, the characters are
+  // pressed together as in compressed print, down to half their width; a page that would
+  // need more takes a smaller font.
   const double lines = std::max(size_.page_length, 1) + 6;
   const double columns = std::max(size_.line_width + std::max(size_.left_margin, 0), 20);
-  const double font_mm = kRoom * std::min(kSheetHeightMm / (kLineHeight * lines),
-                                          kSheetWidthMm / (kCharacterWidth * columns));
-  char print[160];
+  const double font_for_height = kRoom * kSheetHeightMm / (kLineHeight * lines);
+  const double font_for_width = kRoom * kSheetWidthMm / (kCharacterWidth * columns);
+  const double font_mm = std::min(font_for_height, font_for_width / kMostCompressed);
+  const double squeeze = std::min(1.0, font_for_width / font_mm);
+  char print[200];
   int length = std::snprintf(print, sizeof print,
                              "@page { size: 210mm 297mm; margin: 8mm; }\n"
                              "@media print { pre { font-size: %.3fmm; } }\n",
                              font_mm);
   out_.Write(std::string_view(print, static_cast<size_t>(length)));
+  if (squeeze < 1.0) {
+    length = std::snprintf(print, sizeof print,
+                           "@media print { pre { transform: scaleX(%.4f); "
+                           "transform-origin: 0 0; } }\n",
+                           squeeze);
+    out_.Write(std::string_view(print, static_cast<size_t>(length)));
+  }
   if (size_.left_margin > 0) {
     // The printer's left margin, before every line.
     length = std::snprintf(print, sizeof print, "pre { padding-left: %dch; }\n", size_.left_margin);

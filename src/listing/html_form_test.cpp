@@ -259,6 +259,38 @@ TEST(HtmlFormTest, ALineThatIsNoUtf8ShowsTheCodePageOfTheOtherBytes) {
   EXPECT_EQ(form.OtherBytes(), TextEncoding::kCp1252);
 }
 
+TEST(HtmlFormTest, APrintedPageFillsTheSheetsHeightAndPressesItsCharactersToItsWidth) {
+  struct Case {
+    HtmlPageSize size;
+    std::string font;     // the print font, in mm
+    std::string squeeze;  // how the characters are pressed together; empty: not at all
+  };
+  const Case cases[] = {
+      // The defaults: 66 lines of 128 columns take the sheet's height and 70 % of the width.
+      {{60, 116, 12}, "3.371", "0.7003"},
+      // 80 columns fit the sheet's width at the height's font.
+      {{60, 74, 6}, "3.371", ""},
+      // A short page takes a larger font, its characters pressed to half their width at most.
+      {{1, 116, 12}, "4.721", "0.5000"},
+      {{200, 116, 12}, "1.080", ""},
+  };
+  for (const Case& c : cases) {
+    StringOutput output;
+    HtmlForm form(output.file, HtmlTargets{}, c.size);
+    form.BeginDocument("x");
+    const std::string& text = output.Text();
+    EXPECT_NE(text.find("@media print { pre { font-size: " + c.font + "mm; } }"), std::string::npos)
+        << c.size.page_length << " " << text;
+    const size_t squeezed = text.find("transform: scaleX(");
+    if (c.squeeze.empty()) {
+      EXPECT_EQ(squeezed, std::string::npos) << c.size.page_length;
+    } else {
+      EXPECT_EQ(text.substr(squeezed, 25), "transform: scaleX(" + c.squeeze + ")")
+          << c.size.page_length;
+    }
+  }
+}
+
 TEST(HtmlFormTest, TheDocumentHasItsHeadItsStyleAndTheNamesAfterAFullTable) {
   FormRun run;
   run.form.BeginDocument("Main file: <a>.pas");
