@@ -17,6 +17,8 @@ constexpr double kSheetHeightMm = 297.0 - 16.0;
 constexpr double kLineHeight = 1.2;       // in font sizes
 constexpr double kCharacterWidth = 0.61;  // a monospaced character's advance, a bit over
 constexpr double kRoom = 0.95;            // what the pages may fill of the sheet
+// How far before a break that would cut a word the screen may break instead.
+constexpr size_t kScreenBreakReach = 16;
 // The narrowest that characters are pressed together to let a page fill the sheet's height:
 // compressed print, as a printer has it.
 constexpr double kMostCompressed = 0.5;
@@ -41,6 +43,8 @@ i { color: #6f8f6f; }
 q { color: #9a5a2a; }
 q::before, q::after { content: none; }
 em { font-style: normal; color: #8a4a8a; }
+@media not print { .pb { display: none; } }
+@media print { .sb { display: none; } }
 .z { border-left: 2px solid #d22; margin-right: -2px; }
 .d { font-weight: bold; color: #000; background: #eef4ff; }
 dfn, .t { font-style: normal; font-weight: bold; }
@@ -273,6 +277,8 @@ void HtmlForm::BeginLine(int64_t number, bool field, std::string_view text,
   marks_.names = marks.names;
   mark_ = 0;
   written_ = 0;
+  line_start_ = 0;
+  moved_ = Moved{};
   if (number == 0) {
     if (field) out_.Write("<u>---- </u>");
     return;
@@ -472,6 +478,55 @@ bool HtmlForm::SourceInPlace(size_t begin, size_t end) {
   to = text(at, end, false);
   out_.Commit(static_cast<size_t>(to - start));
   return true;
+}
+
+size_t HtmlForm::ScreenBreak(size_t begin, size_t end) const {
+  const auto byte = [&](size_t at) { return static_cast<unsigned char>(line_[at]); };
+  // Letters, digits, "_" and the bytes of UTF-8 characters make words.
+  const auto in_word = [&](size_t at) {
+    const unsigned char c = byte(at);
+    return c >= 0x80 || c == '_' || (c >= '0' && c <= '9') ||
+           ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+  };
+  // A break cuts nothing next to a blank, nor between a word and what is none.
+  const auto cuts_nothing = [&](size_t at) {
+    return byte(at - 1) == ' ' || byte(at) == ' ' || in_word(at - 1) != in_word(at);
+  };
+  if (end >= line_.size() || cuts_nothing(end)) return end;
+  // Near the break: a few columns, and never more than half of the physical line.
+  const size_t reach = std::min(kScreenBreakReach, (end - line_start_) / 2);
+  for (size_t at = end - 1; at > begin && at + reach >= end; --at) {
+    if (cuts_nothing(at)) return at;
+  }
+  return end;
+}
+
+void HtmlForm::SourceToBreak(size_t begin, size_t end) {
+  const size_t cut = ScreenBreak(begin, end);
+  line_start_ = end;
+  if (cut == end) {
+    Source(begin, end);
+    return;
+  }
+  Source(begin, cut);
+  // The marks open and close within each copy, so that the copies nest in their elements.
+  CloseMark();
+  moved_ = Moved{cut, end, mark_, written_};
+  out_.Write("<span class=pb>");
+  Source(cut, end);
+  CloseMark();
+  out_.Write("</span>");
+}
+
+void HtmlForm::ContinueLine() {
+  if (moved_.begin == moved_.end) return;
+  mark_ = moved_.mark;
+  written_ = moved_.written;
+  out_.Write("<span class=sb>");
+  Source(moved_.begin, moved_.end);
+  CloseMark();
+  out_.Write("</span>");
+  moved_ = Moved{};
 }
 
 void HtmlForm::NamedElement(std::string_view open, std::string_view name, std::string_view close) {

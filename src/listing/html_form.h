@@ -95,6 +95,14 @@ class HtmlForm {
     if (ascii_ && !mark_open_ && SourceInPlace(begin, end)) return;
     SourcePieces(begin, end);
   }
+  /// Source after which the line breaks to go on. Where the break would cut a word and a
+  /// blank or the end of a token stands a little before it, the screen breaks there instead:
+  /// what lies between is written twice, before the break for print alone and after it for
+  /// the screen alone, so that the printed pages stay as they are.
+  void SourceToBreak(size_t begin, size_t end);
+  /// After the break and the indent of a line that goes on: the part moved past the break
+  /// for the screen.
+  void ContinueLine();
   /// False when the line begun holds no tab: a line with nothing to escape holds no control
   /// code.
   bool MayHoldTab() const { return !plain_; }
@@ -147,6 +155,9 @@ class HtmlForm {
   /// Source piece by piece, a mark's tags written as they open and close.
   void SourcePieces(size_t begin, size_t end);
   void CloseMark();
+  /// Where the screen breaks a line that breaks at `end`, after `begin`: `end`, or a place
+  /// near before it that cuts no word.
+  size_t ScreenBreak(size_t begin, size_t end) const;
   /// Text that may not be UTF-8: shown in the other bytes' code page then. `in_markup`: as
   /// WriteHtmlText.
   void AnyText(std::string_view text, bool in_markup = true);
@@ -164,8 +175,18 @@ class HtmlForm {
   bool ascii_ = true;
   bool plain_ = true;  // the line needs nothing escaped
   LineMarks marks_;
-  size_t mark_ = 0;         // the first mark that does not end before what is written
-  size_t written_ = 0;      // the bytes of the line written, in a UTF-8 line
+  size_t mark_ = 0;        // the first mark that does not end before what is written
+  size_t written_ = 0;     // the bytes of the line written, in a UTF-8 line
+  size_t line_start_ = 0;  // the first byte of the line's text on the physical line
+  // The bytes that the screen shows after the break, and where the marks and the writing
+  // stood before them.
+  struct Moved {
+    size_t begin = 0;
+    size_t end = 0;
+    size_t mark = 0;
+    size_t written = 0;
+  };
+  Moved moved_;
   std::string_view close_;  // what ends the open mark; empty when none is open
   bool mark_open_ = false;
   bool raw_ = false;  // the open mark's bytes need no escaping
@@ -201,6 +222,8 @@ class HtmlLayoutForm {
   /// The layout does not look: a tab is searched for as the print form searches.
   bool MayHoldTab() const { return true; }
   void Source(size_t, size_t) {}
+  void SourceToBreak(size_t, size_t) {}
+  void ContinueLine() {}
 
  private:
   void OpenPage() { state_.Open(); }

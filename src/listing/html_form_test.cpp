@@ -84,6 +84,70 @@ TEST(HtmlFormTest, ANameOrNumberWrittenWithAnAmpersandIsEscaped) {
   }
 }
 
+// The screen breaks a line that print breaks inside a word at a blank or a token's end near
+// before it: what lies between is written for print before the break and for the screen
+// after it.
+TEST(HtmlFormTest, TheScreenBreaksALineAtABlankOrATokensEndNearTheBreak) {
+  struct Case {
+    const char* label;
+    std::string line;
+    std::vector<TextMark> marks;
+    size_t cut;  // where print breaks the line
+    std::string expected;
+  };
+  const std::string kPrintOnly = "<span class=pb>";
+  const std::string kScreenOnly = "<span class=sb>";
+  const Case cases[] = {
+      {"a name cut after a blank",
+       "x := Total",
+       {{0, 1, MarkStyle::kName, 0, 1}, {5, 10, MarkStyle::kName, 1, 5}},
+       7,
+       "<a href=#X>x</a> := " + kPrintOnly + "<a href=#TOTAL>To</a></span>\n   " + kScreenOnly +
+           "<a href=#TOTAL>To</a></span><a href=#TOTAL>tal</a>\n"},
+      {"a name cut after a token",
+       "Area(Corner)",
+       {},
+       7,
+       "Area(" + kPrintOnly + "Co</span>\n   " + kScreenOnly + "Co</span>rner)\n"},
+      {"a comment cut in a word",
+       "{ a long comment }",
+       {{0, 18, MarkStyle::kComment}},
+       13,
+       "<i>{ a long </i>" + kPrintOnly + "<i>comm</i></span>\n   " + kScreenOnly +
+           "<i>comm</i></span><i>ent }</i>\n"},
+      {"a break at a blank stays", "x := Total", {}, 5, "x := \n   Total\n"},
+      {"a break between tokens stays", "Area(Corner)", {}, 4, "Area\n   (Corner)\n"},
+      {"no blank near enough",
+       "x LongLongLongLongLongName",
+       {},
+       22,
+       "x LongLongLongLongLong\n   Name\n"},
+      {"no more than half the line moves", "a Total", {}, 5, "a Tot\n   al\n"},
+      {"a word of UTF-8",
+       "\xC3\xA9t\xC3\xA9 gr\xC3\xB6\xC3\x9F"
+       "er",
+       {},
+       10,
+       "\xC3\xA9t\xC3\xA9 " + kPrintOnly + "gr\xC3\xB6</span>\n   " + kScreenOnly +
+           "gr\xC3\xB6</span>\xC3\x9F"
+           "er\n"},
+  };
+  for (const Case& c : cases) {
+    FormRun run;
+    run.form.Text("");
+    run.Take();
+    const std::string names = "XTOTAL";
+    run.form.BeginLine(1, false, c.line, LineMarks{c.marks, names});
+    run.form.SourceToBreak(0, c.cut);
+    run.form.EndLine();
+    run.form.Spaces(3);
+    run.form.ContinueLine();
+    run.form.Source(c.cut, c.line.size());
+    run.form.EndLine();
+    EXPECT_EQ(run.Take(), "<u id=1></u>" + c.expected) << c.label;
+  }
+}
+
 TEST(HtmlFormTest, EachLineHasItsNumberAsItsAnchorAlsoWhereTheDigitsGrowOrTheNumbersJump) {
   struct Case {
     int64_t number;

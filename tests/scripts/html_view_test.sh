@@ -150,5 +150,31 @@ expect "code page 437 asked for" "$dos" bytes-winECP437.html 2 'return shownLine
 expect "Windows-1252 in dialect 5" "$windows" bytes-win.html 2 'return shownLine(2);'
 expect "Windows-1252 asked for" "$windows" bytes-dosENCODINGcp1252.html 2 'return shownLine(2);'
 
+# A line that print breaks inside names breaks on the screen at a blank or a token's end near
+# before, the printed pages staying as the text listing's.
+printf '%s\n' 'program W;' 'begin' \
+  '  Total := Area(Corner) + Area(Corner) + Area(Corner) + Area(Corner) + Area(Corner) + CornerArea(Corner);' \
+  'end.' >wrap.pas
+"$binary" wrap.pas wrap.html /D:HTML /W:50 /S:0 >/dev/null
+"$binary" wrap.pas wrap.lst /D:NUL /W:50 /S:0 >/dev/null
+expect "a line broken at blanks on the screen" \
+  '["   3   Total := Area(Corner) + Area(Corner) + ","     Area(Corner) + Area(Corner) + Area(Corner) + ","     CornerArea(Corner);"]' \
+  wrap.html 3 'const lines = d.getElementById("3").closest("pre").innerText.split("\n");
+   const first = lines.findIndex(line => line.startsWith("   3 "));
+   return lines.slice(first, first + 3);'
+if command -v pdftotext >/dev/null; then
+  profile=$(mktemp -d "$work/profile.XXXXXX")
+  timeout 120 chromium "${chromium_flags[@]}" --user-data-dir="$profile" --no-pdf-header-footer \
+    --print-to-pdf="$work/wrap.pdf" "file://$work/wrap.html" >/dev/null 2>&1 || true
+  squeezed() { tr -d '\f' | sed 's/\r$//; s/  */ /g; s/^ //; s/ $//' | grep -v '^$'; }
+  printed=$(pdftotext -layout -f 1 -l 1 wrap.pdf - | squeezed)
+  # The first page: up to its form feed, after which the next page's header begins.
+  listed=$(sed '/\f/{s/\f.*//;q;}' wrap.lst | squeezed)
+  [ "$printed" = "$listed" ] ||
+    fail "the printed page is not the text listing's: $(diff <(echo "$listed") <(echo "$printed"))"
+else
+  echo "skip: the printed page of the wrapped line (no pdftotext: Debian package poppler-utils)"
+fi
+
 [ "$failed" = 0 ] && echo "the HTML listing in the browser: ok"
 exit $failed
