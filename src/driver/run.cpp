@@ -86,6 +86,7 @@ struct ListingRun {
   int64_t budget;
   std::string main_name;     ///< the main file's name as typed, without its folders
   std::string listing_name;  ///< the listing's name as typed
+  bool console_on_terminal;  ///< the console's ordinary text goes to a terminal
 };
 
 template <class Form>
@@ -96,8 +97,13 @@ BasicListingPages<Form> MakePages(const ListingRun& r) {
     // cross-reference is (the names are written instead when the table runs full), files
     // when they are mapped.
     HtmlTargets targets{run.list_on, run.xref_on, run.files_on};
+    // Sources of today's Pascal were written on Windows, older ones on DOS.
+    const bool windows =
+        run.code_page == CodePage::kCp1252 ||
+        (run.code_page == CodePage::kByDialect && run.dialect.Modern());
     return BasicListingPages<Form>(r.listing, run.page_length, run.line_width, targets,
-                                   HtmlPageSize{run.page_length, run.line_width, run.left_margin});
+                                   HtmlPageSize{run.page_length, run.line_width, run.left_margin},
+                                   windows ? TextEncoding::kCp1252 : TextEncoding::kCp437);
   } else {
     return BasicListingPages<Form>(r.listing, run.page_length, run.line_width);
   }
@@ -137,7 +143,8 @@ int WriteListing(ListingRun& r) {
   // while the scan goes on, when the run has more than one; the console follows it there, so
   // that its text keeps its place among the listing's. The scan in pieces formats it in
   // pieces side by side, and tells the console in its place among them.
-  ConsoleProgress progress(console, !run.list_on);
+  ConsoleProgress progress(console, !run.list_on,
+                           r.console_on_terminal ? &r.services.clock : nullptr);
   ListenerPair listing_and_console(source_listing, progress);
   ListingPipe pipe(listing_and_console, source_listing,
                    scanned_lines && r.threads.Count() > 1 && !in_pieces);
@@ -355,10 +362,19 @@ int ListSource(RunServices& services, Console& console, RunThreads& threads) {
                           IncludeSearch{run.include_folders, run.dialect.FreePascalIncludeNames()}},
       main_row, console);
 
-  ListingRun listing_run{console,     run,    printer,
-                         listing,     source, services,
-                         threads,     budget, std::string(FileNamePart(main_row.typed_value)),
-                         listing_name};
+  ListingRun listing_run{console,
+                         run,
+                         printer,
+                         listing,
+                         source,
+                         services,
+                         threads,
+                         budget,
+                         std::string(FileNamePart(main_row.typed_value)),
+                         listing_name,
+                         console.IsTerminal(target == ListingTarget::kStandardOutput
+                                                ? ConsoleStream::kStandardError
+                                                : ConsoleStream::kStandardOutput)};
   return run.html ? WriteListing<HtmlForm>(listing_run) : WriteListing<PrintForm>(listing_run);
 }
 

@@ -33,6 +33,7 @@ int64_t BasicListingLines<Form>::BreakLine(bool indent) {
     out.Spaces(kNumberField);
     column += kNumberField;
   }
+  if (indent) out.ContinueLine();
   return column;
 }
 
@@ -90,8 +91,13 @@ void BasicListingLines<Form>::ListLine(int64_t number, std::string_view text,
         continue;
       }
       size_t count = run_end - index;
-      if (static_cast<int64_t>(count) > room) count = static_cast<size_t>(room);
-      out.Source(index, index + count);
+      if (static_cast<int64_t>(count) > room) {
+        // The line breaks right after what fits.
+        count = static_cast<size_t>(room);
+        out.SourceToBreak(index, index + count);
+      } else {
+        out.Source(index, index + count);
+      }
       index += count;
       column += static_cast<int64_t>(count);
       // Each character takes one column off the distance to the next tab stop.
@@ -110,11 +116,14 @@ void BasicListingLines<Form>::ListCharacters(std::string_view text, int64_t colu
   const int64_t width = layout_.line_width;
   int tab_counter = kTabStop;
   size_t index = 0;
+  // The characters laid out on the physical line and not yet handed to the form.
+  size_t pending = 0;
   while (index < text.size()) {
     unsigned char lead = static_cast<unsigned char>(text[index]);
     if (lead == '\t') {
+      if (pending < index) out.Source(pending, index);
       column = Tab(column, tab_counter);
-      ++index;
+      pending = ++index;
       continue;
     }
     int columns = 1;
@@ -129,17 +138,18 @@ void BasicListingLines<Form>::ListCharacters(std::string_view text, int64_t colu
     index += length;
     // A character of no width stays with the one before it.
     if (columns > 0 && width - column < columns) {
+      if (pending < start) out.SourceToBreak(pending, start);
+      pending = start;
       column = BreakLine(true);
       // The character that caused the break takes one column less, as in a line of bytes.
-      out.Source(start, index);
       column += columns - 1;
       tab_counter = StepTab(kTabStop, columns);
       continue;
     }
-    out.Source(start, index);
     column += columns;
     tab_counter = StepTab(tab_counter, columns);
   }
+  if (pending < text.size()) out.Source(pending, text.size());
   out.EndLine();
 }
 

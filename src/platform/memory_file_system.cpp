@@ -18,6 +18,7 @@ class StringSource final : public ByteSource {
     at_ += count;
     return count;
   }
+  std::optional<uint64_t> Size() const override { return content_.size(); }
 
  private:
   std::string content_;

@@ -124,4 +124,10 @@ DateTimeRecord PosixClock::Now() {
   return LocalDateTime(now);
 }
 
+int64_t PosixClock::SteadyMilliseconds() {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 }  // namespace quillmark

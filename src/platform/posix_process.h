@@ -26,10 +26,12 @@ void WriteFailureLine(std::string_view message);
 /// Ignores SIGPIPE, so that a write to a closed pipe fails with EPIPE and ends quietly.
 void IgnoreBrokenPipes();
 
-/// The system clock; SOURCE_DATE_EPOCH, when set, fixes the moment (reproducible listings).
+/// The system clock; SOURCE_DATE_EPOCH, when set, fixes the moment (reproducible listings)
+/// but not the steady time.
 class PosixClock final : public Clock {
  public:
   DateTimeRecord Now() override;
+  int64_t SteadyMilliseconds() override;
 };
 
 }  // namespace quillmark

@@ -17,12 +17,20 @@ struct BuiltInRow {
 };
 
 constexpr BuiltInRow kOptionRows[] = {
-    {OptionKind::kNumeric, "PAGE"sv, 60, ""sv},    {OptionKind::kNumeric, "SPACING"sv, 12, ""sv},
-    {OptionKind::kNumeric, "WIDTH"sv, 128, ""sv},  {OptionKind::kOnOff, "COMPRESS"sv, 0, "ON"sv},
-    {OptionKind::kOnOff, "INCLUDE"sv, 0, "OFF"sv}, {OptionKind::kOnOff, "NUMBERS"sv, 0, "ON"sv},
-    {OptionKind::kOnOff, "LIST"sv, 0, "ON"sv},     {OptionKind::kOnOff, "XREF"sv, 0, "ON"sv},
-    {OptionKind::kNumeric, "VERSION"sv, 4, ""sv},  {OptionKind::kText, "DEVICE"sv, 0, "EPSON"sv},
-    {OptionKind::kOnOff, "MARKS"sv, 0, "OFF"sv},   {OptionKind::kOnOff, "FILES"sv, 0, "OFF"sv},
+    {OptionKind::kNumeric, "PAGE"sv, 60, ""sv},
+    {OptionKind::kNumeric, "SPACING"sv, 12, ""sv},
+    {OptionKind::kNumeric, "WIDTH"sv, 128, ""sv},
+    {OptionKind::kOnOff, "COMPRESS"sv, 0, "ON"sv},
+    {OptionKind::kOnOff, "INCLUDE"sv, 0, "OFF"sv},
+    {OptionKind::kOnOff, "NUMBERS"sv, 0, "ON"sv},
+    {OptionKind::kOnOff, "LIST"sv, 0, "ON"sv},
+    {OptionKind::kOnOff, "XREF"sv, 0, "ON"sv},
+    {OptionKind::kNumeric, "VERSION"sv, 4, ""sv},
+    {OptionKind::kText, "DEVICE"sv, 0, "EPSON"sv},
+    {OptionKind::kOnOff, "MARKS"sv, 0, "OFF"sv},
+    {OptionKind::kOnOff, "FILES"sv, 0, "OFF"sv},
+    // Not given: by the dialect.
+    {OptionKind::kText, "ENCODING"sv, 0, ""sv},
 };
 constexpr BuiltInRow kParameterRows[] = {
     {OptionKind::kFileName, "M"sv, 0, ".PAS"sv},
@@ -39,7 +47,8 @@ static_assert(kOptionRows[kPageRow].name == "PAGE" && kOptionRows[kSpacingRow].n
               kOptionRows[kNumbersRow].name == "NUMBERS" && kOptionRows[kListRow].name == "LIST" &&
               kOptionRows[kXrefRow].name == "XREF" && kOptionRows[kVersionRow].name == "VERSION" &&
               kOptionRows[kDeviceRow].name == "DEVICE" && kOptionRows[kMarksRow].name == "MARKS" &&
-              kOptionRows[kFilesRow].name == "FILES");
+              kOptionRows[kFilesRow].name == "FILES" &&
+              kOptionRows[kEncodingRow].name == "ENCODING");
 
 // Every option can be cut to its first letter: no two names begin alike.
 constexpr bool FirstLettersDiffer() {

@@ -43,6 +43,7 @@ enum OptionRow : size_t {
   kDeviceRow,
   kMarksRow,
   kFilesRow,
+  kEncodingRow,
   kOptionCount  ///< the number of rows, not a row
 };
 

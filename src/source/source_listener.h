@@ -23,6 +23,7 @@ struct SourceFile {
   std::string found_name;  ///< its last component as the directory search finds it on disk,
                            ///< else as named
   std::optional<DateTimeRecord> modified;  ///< when the directory search found it
+  std::optional<uint64_t> size;            ///< its bytes, where the system tells them
   int64_t first_line = 0;                  ///< the number its first line gets (when it has one)
   int depth = 0;      ///< 0 the main file, 1 an include file it names, 2 one that file names, ...
   size_t number = 0;  ///< the files are numbered as they are opened: 0 the main file, 1, ...

@@ -12,8 +12,11 @@ SourceStream::SourceStream(SourceStreamContext context, std::string main_name,
                            std::string main_written)
     : context_(std::move(context)), lookup_(context_.files, context_.upper, context_.search) {
   if (main_written.empty()) main_written = main_name;
-  auto reader = std::make_unique<TextReader>(context_.files.OpenRead(main_written), '$');
+  std::unique_ptr<ByteSource> source = context_.files.OpenRead(main_written);
+  const std::optional<uint64_t> size = source->Size();
+  auto reader = std::make_unique<TextReader>(std::move(source), '$');
   SourceFile& main = files_.emplace_back();
+  main.size = size;
   main.named = std::move(main_name);
   main.path = std::move(main_written);
   main.first_line = 1;
@@ -108,8 +111,10 @@ bool SourceStream::OpenInclude(std::string_view line) {
     for (SourceListener* listener : listeners_) listener->IncludeIsOutput(found->name);
     throw ProgramExit{kExitFault};
   }
+  const std::optional<uint64_t> size = source->Size();
   auto reader = std::make_unique<TextReader>(std::move(source), '$');
   SourceFile& file = files_.emplace_back();
+  file.size = size;
   file.named = std::move(found->name);
   file.path = std::move(found->path);
   file.first_line = lines_read_ + 1;

@@ -128,9 +128,12 @@ expect_stderr "Parameters: Illegal ON/OFF option: /LIST:$(repeat x 249)"
 run long_options -- p.pas p.lst "/$(repeat q 300):1"
 expect_rc 1
 expect_stderr "Parameters:  Option not found:  /$(repeat q 254)"
-run long_options -- p.pas p.lst "/PAGE:$(repeat 0 300)"
+run long_options -- p.pas p.lst "/PAGE:$(repeat 0 240)66"
 expect_rc 0
 expect_stderr ""
+run long_options -- p.pas p.lst "/PAGE:$(repeat 0 300)"
+expect_rc 1
+expect_stderr "Illegal numeric option: /PAGE:$(repeat 0 249) (1 to 32767 lines a page)"
 # A file name longer than a setting holds is never cut down to some other file's name.
 run long_options -- "$(repeat y 300).pas"
 expect_rc 1
