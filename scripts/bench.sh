@@ -34,7 +34,7 @@ need=()
 command -v pr >/dev/null || need+=(coreutils)
 command -v ctags >/dev/null || need+=(universal-ctags)
 command -v python3 >/dev/null || need+=(python3)
-[ ${#need[@]} -eq 0 ] || "$root/scripts/ensure-deps.sh" "${need[@]}"
+[ ${#need[@]} -eq 0 ] || "$root/scripts/ensure-deps.sh" bench "${need[@]}"
 
 # Every run of Quillmark uses its built-in settings and the default symbol-table budget.
 unset QUILLMARK QUILLMARK_MEMORY

@@ -10,7 +10,7 @@ export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cxx_flags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 # Only the program and its documents are built; the tests belong to the everyday build.
 cmake -S . -B "$package_dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
+  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON -DQUILLMARK_UNIT_TESTS=OFF \
   -DCMAKE_CXX_FLAGS="$cxx_flags" -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
   >/dev/null
 cmake --build "$package_dir" -j "$jobs" --target quillmark quillmark_docs

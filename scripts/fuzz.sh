@@ -18,7 +18,7 @@ seconds=${FUZZ_SECONDS:-60}
 jobs=${FUZZ_JOBS:-1}
 
 # clang and its libFuzzer runtime, installed like the build's other packages when missing.
-"$root/scripts/ensure-deps.sh" clang libclang-rt-dev
+"$root/scripts/ensure-deps.sh" fuzz clang libclang-rt-dev
 if ! command -v clang++ >/dev/null; then
   echo "fuzz: clang++ is needed (Debian package clang)" >&2
   exit 1

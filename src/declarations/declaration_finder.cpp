@@ -6,31 +6,35 @@ namespace {
 // Frames open at once; deeper nesting is no Pascal, and the search starts afresh.
 constexpr size_t kMostFrames = 200;
 
-using Kind = Keyword;
-
 }  // namespace
 
-DeclarationFinder::DeclarationFinder(const KeywordTable& keywords) : keywords_(keywords) {
+DeclarationFinder::DeclarationFinder(const KeywordTable& keywords)
+    : modern_(keywords.OfDialect().Modern()) {
   // References to the top frame stay valid while frames are pushed.
   stack_.reserve(kMostFrames + 1);
   stack_.push_back(State{Frame::kBlock});
 }
 
-void DeclarationFinder::StartLine() { declared_.clear(); }
+void DeclarationFinder::StartLine() { kinds_.clear(); }
 
 void DeclarationFinder::EndLine() {
   // The words still waiting are taken for what their place makes likely.
   Decide(held_.likely);
   for (const Part& part : parts_) {
-    if (part.likely) Declare(part.word);
+    if (part.likely) Declare(part.word, part.kind);
   }
   parts_.clear();
   for (State& state : stack_) state.parts_begin = 0;
 }
 
 void DeclarationFinder::Process(const Token& token) {
-  // A frame that gives the token back has ended or changed; a few rounds at most.
-  for (int round = 0; round < 64; ++round) {
+  // A frame that gives the token back has ended or changed, and the frame then on top takes
+  // it, until one uses it up. This ends, and no token is dropped: a frame gives a token back
+  // only once it has popped itself, reset the search to the outermost block, or moved to a
+  // step or frame that uses that token or pops (at most two such moves a frame, in a
+  // structure's head); the outermost block, which is never popped, uses every token. So a
+  // token takes at most three rounds for each frame open, however many of them it ends.
+  for (;;) {
     State& state = stack_.back();
     bool used = false;
     switch (state.frame) {
@@ -99,7 +103,7 @@ DeclarationFinder::State DeclarationFinder::Tail(bool type_position) const {
 
 DeclarationFinder::State DeclarationFinder::Heading(Keyword routine) const {
   State heading{Frame::kHeading};
-  if (routine == Kind::kNone) {
+  if (routine == Keyword::kNone) {
     heading.step = 1;
   } else {
     heading.section = routine;
@@ -108,37 +112,39 @@ DeclarationFinder::State DeclarationFinder::Heading(Keyword routine) const {
   return heading;
 }
 
-void DeclarationFinder::Hold(const Token& token, bool likely) { held_ = Part{token.word, likely}; }
+void DeclarationFinder::Hold(const Token& token, bool likely, DeclarationKind kind) {
+  held_ = Part{token.word, likely, kind};
+}
 
 void DeclarationFinder::Decide(bool declared) {
-  if (declared) Declare(held_.word);
-  held_ = Part{-1, false};
+  if (declared) Declare(held_.word, held_.kind);
+  held_ = Part{-1, false, DeclarationKind::kNone};
 }
 
 bool DeclarationFinder::IsRoutine(Keyword keyword) const {
-  return keyword == Kind::kProcedure || keyword == Kind::kFunction ||
-         keyword == Kind::kConstructor || keyword == Kind::kDestructor ||
-         keyword == Kind::kOperator || keyword == Kind::kProcess;
+  return keyword == Keyword::kProcedure || keyword == Keyword::kFunction ||
+         keyword == Keyword::kConstructor || keyword == Keyword::kDestructor ||
+         keyword == Keyword::kOperator || keyword == Keyword::kProcess;
 }
 
 bool DeclarationFinder::BeginsDeclaration(Keyword keyword) {
   switch (keyword) {
-    case Kind::kProgram:
-    case Kind::kUnit:
-    case Kind::kLibrary:
-    case Kind::kUses:
-    case Kind::kExports:
-    case Kind::kLabel:
-    case Kind::kType:
-    case Kind::kResourceString:
-    case Kind::kThreadVar:
-    case Kind::kInterface:
-    case Kind::kImplementation:
-    case Kind::kInitialization:
-    case Kind::kConstructor:
-    case Kind::kDestructor:
-    case Kind::kOperator:
-    case Kind::kProperty:
+    case Keyword::kProgram:
+    case Keyword::kUnit:
+    case Keyword::kLibrary:
+    case Keyword::kUses:
+    case Keyword::kExports:
+    case Keyword::kLabel:
+    case Keyword::kType:
+    case Keyword::kResourceString:
+    case Keyword::kThreadVar:
+    case Keyword::kInterface:
+    case Keyword::kImplementation:
+    case Keyword::kInitialization:
+    case Keyword::kConstructor:
+    case Keyword::kDestructor:
+    case Keyword::kOperator:
+    case Keyword::kProperty:
       return true;
     default:
       return false;
@@ -147,24 +153,50 @@ bool DeclarationFinder::BeginsDeclaration(Keyword keyword) {
 
 namespace {
 
-bool IsName(const auto& token) { return token.kind == token.kWord && token.keyword == Kind::kNone; }
+bool IsName(const auto& token) {
+  return token.kind == token.kWord && token.keyword == Keyword::kNone;
+}
 bool IsWord(const auto& token, Keyword keyword) {
   return token.kind == token.kWord && token.keyword == keyword;
 }
 bool IsSymbol(const auto& token, char symbol) {
   return token.kind == token.kSymbol && token.symbol == symbol;
 }
+/// What a name declares in a declaration part's section: a variable, constant or type.
+DeclarationKind SectionKind(Keyword section) {
+  switch (section) {
+    case Keyword::kVar:
+    case Keyword::kThreadVar:
+      return DeclarationKind::kVariable;
+    case Keyword::kType:
+      return DeclarationKind::kType;
+    default:
+      return DeclarationKind::kConstant;
+  }
+}
+/// What a name at a member's start declares: a structure's constants and types in their
+/// sections, its fields (class variables too) everywhere else.
+DeclarationKind MemberKind(Keyword section) {
+  switch (section) {
+    case Keyword::kConst:
+      return DeclarationKind::kConstant;
+    case Keyword::kType:
+      return DeclarationKind::kType;
+    default:
+      return DeclarationKind::kField;
+  }
+}
 /// Words that end a list or a clause left open: they begin a block or a section.
 bool EndsList(Keyword keyword) {
   switch (keyword) {
-    case Kind::kBegin:
-    case Kind::kAsm:
-    case Kind::kEnd:
-    case Kind::kFinalization:
-    case Kind::kConst:
-    case Kind::kVar:
-    case Kind::kProcedure:
-    case Kind::kFunction:
+    case Keyword::kBegin:
+    case Keyword::kAsm:
+    case Keyword::kEnd:
+    case Keyword::kFinalization:
+    case Keyword::kConst:
+    case Keyword::kVar:
+    case Keyword::kProcedure:
+    case Keyword::kFunction:
       return true;
     default:
       return false;
@@ -179,40 +211,40 @@ bool DeclarationFinder::EndsTail(const State& state, const Token& token) const {
   }
   if (token.kind != Token::kWord) return false;
   switch (token.keyword) {
-    case Kind::kConst:
+    case Keyword::kConst:
       // "array of const" is a type.
-      return !IsWord(previous_, Kind::kOf);
-    case Kind::kType:
-    case Kind::kProcedure:
-    case Kind::kFunction:
-    case Kind::kInterface:
+      return !IsWord(previous_, Keyword::kOf);
+    case Keyword::kType:
+    case Keyword::kProcedure:
+    case Keyword::kFunction:
+    case Keyword::kInterface:
       // A type alias, a procedural type, an interface type where a type begins.
       return !state.type_position;
-    case Kind::kDo:
-    case Kind::kTo:
-    case Kind::kDownto:
-    case Kind::kIn:
+    case Keyword::kDo:
+    case Keyword::kTo:
+    case Keyword::kDownto:
+    case Keyword::kIn:
       return state.inline_tail;
-    case Kind::kLabel:
-    case Kind::kVar:
-    case Kind::kThreadVar:
-    case Kind::kResourceString:
-    case Kind::kUses:
-    case Kind::kExports:
-    case Kind::kConstructor:
-    case Kind::kDestructor:
-    case Kind::kOperator:
-    case Kind::kProperty:
-    case Kind::kBegin:
-    case Kind::kAsm:
-    case Kind::kInitialization:
-    case Kind::kFinalization:
-    case Kind::kImplementation:
-    case Kind::kProgram:
-    case Kind::kUnit:
-    case Kind::kLibrary:
-    case Kind::kCase:
-    case Kind::kEnd:
+    case Keyword::kLabel:
+    case Keyword::kVar:
+    case Keyword::kThreadVar:
+    case Keyword::kResourceString:
+    case Keyword::kUses:
+    case Keyword::kExports:
+    case Keyword::kConstructor:
+    case Keyword::kDestructor:
+    case Keyword::kOperator:
+    case Keyword::kProperty:
+    case Keyword::kBegin:
+    case Keyword::kAsm:
+    case Keyword::kInitialization:
+    case Keyword::kFinalization:
+    case Keyword::kImplementation:
+    case Keyword::kProgram:
+    case Keyword::kUnit:
+    case Keyword::kLibrary:
+    case Keyword::kCase:
+    case Keyword::kEnd:
       return true;
     default:
       return false;
@@ -222,8 +254,9 @@ bool DeclarationFinder::EndsTail(const State& state, const Token& token) const {
 bool DeclarationFinder::InBlock(State& state, const Token& token) {
   if (state.step == 1) {
     // A name of a section, held until the token after it shows what it is.
-    const bool variables = state.section == Kind::kVar || state.section == Kind::kThreadVar;
-    const bool constants = state.section == Kind::kConst || state.section == Kind::kResourceString;
+    const bool variables = state.section == Keyword::kVar || state.section == Keyword::kThreadVar;
+    const bool constants =
+        state.section == Keyword::kConst || state.section == Keyword::kResourceString;
     state.step = 0;
     if (variables && IsSymbol(token, ',')) {
       Decide(true);
@@ -234,12 +267,12 @@ bool DeclarationFinder::InBlock(State& state, const Token& token) {
       Push(Tail(true));
       return true;
     }
-    if ((constants || state.section == Kind::kType) && IsSymbol(token, '=')) {
+    if ((constants || state.section == Keyword::kType) && IsSymbol(token, '=')) {
       Decide(true);
-      Push(Tail(state.section == Kind::kType));
+      Push(Tail(state.section == Keyword::kType));
       return true;
     }
-    if (state.section == Kind::kType && IsSymbol(token, '<')) {
+    if (state.section == Keyword::kType && IsSymbol(token, '<')) {
       Decide(true);
       state.step = 2;
       Push(State{Frame::kGenerics});
@@ -257,58 +290,58 @@ bool DeclarationFinder::InBlock(State& state, const Token& token) {
   }
   if (token.kind != Token::kWord) return true;
   switch (token.keyword) {
-    case Kind::kNone:
-      if (state.section == Kind::kVar || state.section == Kind::kThreadVar ||
-          state.section == Kind::kConst || state.section == Kind::kResourceString ||
-          state.section == Kind::kType) {
-        Hold(token, true);
+    case Keyword::kNone:
+      if (state.section == Keyword::kVar || state.section == Keyword::kThreadVar ||
+          state.section == Keyword::kConst || state.section == Keyword::kResourceString ||
+          state.section == Keyword::kType) {
+        Hold(token, true, SectionKind(state.section));
         state.step = 1;
       }
       return true;
-    case Kind::kProgram:
-    case Kind::kUnit:
-    case Kind::kLibrary:
-    case Kind::kLabel: {
-      state.section = Kind::kNone;
+    case Keyword::kProgram:
+    case Keyword::kUnit:
+    case Keyword::kLibrary:
+    case Keyword::kLabel: {
+      state.section = Keyword::kNone;
       State names{Frame::kNames};
       names.section = token.keyword;
       Push(names);
       return true;
     }
-    case Kind::kUses:
-    case Kind::kExports:
-      state.section = Kind::kNone;
+    case Keyword::kUses:
+    case Keyword::kExports:
+      state.section = Keyword::kNone;
       Push(State{Frame::kSkip});
       return true;
-    case Kind::kConst:
-    case Kind::kResourceString:
-    case Kind::kType:
-    case Kind::kVar:
-    case Kind::kThreadVar:
+    case Keyword::kConst:
+    case Keyword::kResourceString:
+    case Keyword::kType:
+    case Keyword::kVar:
+    case Keyword::kThreadVar:
       state.section = token.keyword;
       return true;
-    case Kind::kBegin:
-    case Kind::kInitialization: {
-      state.section = Kind::kNone;
+    case Keyword::kBegin:
+    case Keyword::kInitialization: {
+      state.section = Keyword::kNone;
       State statements{Frame::kStatements};
       statements.depth = 1;
       Push(statements);
       return true;
     }
-    case Kind::kAsm: {
-      state.section = Kind::kNone;
+    case Keyword::kAsm: {
+      state.section = Keyword::kNone;
       State statements{Frame::kStatements};
       statements.assembler = true;
       Push(statements);
       return true;
     }
-    case Kind::kInterface:
-    case Kind::kImplementation:
-      state.section = Kind::kNone;
+    case Keyword::kInterface:
+    case Keyword::kImplementation:
+      state.section = Keyword::kNone;
       return true;
     default:
       if (IsRoutine(token.keyword)) {
-        state.section = Kind::kNone;
+        state.section = Keyword::kNone;
         Push(Heading(token.keyword));
       }
       return true;
@@ -316,9 +349,9 @@ bool DeclarationFinder::InBlock(State& state, const Token& token) {
 }
 
 bool DeclarationFinder::InNames(State& state, const Token& token) {
-  if (state.section == Kind::kLabel) {
+  if (state.section == Keyword::kLabel) {
     if (IsName(token)) {
-      Declare(token.word);
+      Declare(token.word, DeclarationKind::kLabel);
       return true;
     }
     if (IsSymbol(token, ';')) {
@@ -335,7 +368,8 @@ bool DeclarationFinder::InNames(State& state, const Token& token) {
   switch (state.step) {
     case 0:
       if (IsName(token)) {
-        Declare(token.word);
+        Declare(token.word, state.section == Keyword::kUnit ? DeclarationKind::kUnit
+                                                            : DeclarationKind::kProgram);
         state.step = 1;
         return true;
       }
@@ -352,7 +386,7 @@ bool DeclarationFinder::InNames(State& state, const Token& token) {
       }
       break;
     case 2:
-      if (token.kind == Token::kWord && token.keyword != Kind::kNone) break;
+      if (token.kind == Token::kWord && token.keyword != Keyword::kNone) break;
       if (IsSymbol(token, '(')) ++state.depth;
       if (IsSymbol(token, ')') && --state.depth == 0) state.step = 3;
       return true;
@@ -363,7 +397,7 @@ bool DeclarationFinder::InNames(State& state, const Token& token) {
     Pop();
     return true;
   }
-  if (token.kind == Token::kWord && token.keyword != Kind::kNone) {
+  if (token.kind == Token::kWord && token.keyword != Keyword::kNone) {
     Pop();
     return false;
   }
@@ -385,14 +419,14 @@ bool DeclarationFinder::InSkip(const Token& token) {
 bool DeclarationFinder::InStatements(State& state, const Token& token) {
   if (token.kind != Token::kWord) return true;
   if (state.assembler) {
-    if (token.keyword == Kind::kEnd) Pop();
+    if (token.keyword == Keyword::kEnd) Pop();
     return true;
   }
   const Keyword keyword = token.keyword;
   // A declaration where a statement should begin: a block was left open (text between
   // conditional directives, say). The search starts afresh at the outermost level.
   bool lost = BeginsDeclaration(keyword) || (IsSymbol(previous_, ';') && IsRoutine(keyword)) ||
-              (!keywords_.Modern() && (keyword == Kind::kVar || keyword == Kind::kConst));
+              (!modern_ && (keyword == Keyword::kVar || keyword == Keyword::kConst));
   if (lost) {
     Decide(false);
     parts_.clear();
@@ -401,33 +435,33 @@ bool DeclarationFinder::InStatements(State& state, const Token& token) {
     return false;
   }
   switch (keyword) {
-    case Kind::kBegin:
-    case Kind::kCase:
-    case Kind::kTry:
+    case Keyword::kBegin:
+    case Keyword::kCase:
+    case Keyword::kTry:
       ++state.depth;
       return true;
-    case Kind::kAsm: {
+    case Keyword::kAsm: {
       State statements{Frame::kStatements};
       statements.assembler = true;
       Push(statements);
       return true;
     }
-    case Kind::kEnd:
+    case Keyword::kEnd:
       if (--state.depth <= 0) Pop();
       return true;
-    case Kind::kVar:
-    case Kind::kConst: {
+    case Keyword::kVar:
+    case Keyword::kConst: {
       // Modern dialects declare variables and constants among the statements.
       State declaration{Frame::kInlineVar};
       declaration.section = keyword;
       Push(declaration);
       return true;
     }
-    case Kind::kProcedure:
-    case Kind::kFunction:
-      if (keywords_.Modern()) {
+    case Keyword::kProcedure:
+    case Keyword::kFunction:
+      if (modern_) {
         // An anonymous routine: its parameters are declared.
-        Push(Heading(Kind::kNone));
+        Push(Heading(Keyword::kNone));
       }
       return true;
     default:
@@ -439,13 +473,15 @@ bool DeclarationFinder::InInlineVar(State& state, const Token& token) {
   switch (state.step) {
     case 0:
       if (IsName(token)) {
-        Hold(token, true);
+        Hold(token, true,
+             state.section == Keyword::kVar ? DeclarationKind::kVariable
+                                            : DeclarationKind::kConstant);
         state.step = 1;
         return true;
       }
       break;
     case 1: {
-      const bool variable = state.section == Kind::kVar;
+      const bool variable = state.section == Keyword::kVar;
       if (variable && IsSymbol(token, ',')) {
         Decide(true);
         state.step = 0;
@@ -498,13 +534,13 @@ bool DeclarationFinder::InTail(State& state, const Token& token) {
   }
   if (token.kind != Token::kWord || state.depth != 0) return true;
   switch (token.keyword) {
-    case Kind::kOf:
-    case Kind::kTo:
-    case Kind::kPacked:
+    case Keyword::kOf:
+    case Keyword::kTo:
+    case Keyword::kPacked:
       // "set of", "array of", "reference to", "packed" go on with a type.
       state.type_position = true;
       return true;
-    case Kind::kType:
+    case Keyword::kType:
       state.type_position = type_position;
       return true;
     default:
@@ -512,24 +548,24 @@ bool DeclarationFinder::InTail(State& state, const Token& token) {
   }
   if (!type_position) return true;
   switch (token.keyword) {
-    case Kind::kRecord:
+    case Keyword::kRecord:
       Push(State{Frame::kMembers});
       return true;
-    case Kind::kObject:
+    case Keyword::kObject:
       // "procedure of object" is a method pointer, no object type.
-      if (IsWord(previous_, Kind::kOf)) return true;
+      if (IsWord(previous_, Keyword::kOf)) return true;
       Push(State{Frame::kStructHead});
       return true;
-    case Kind::kClass:
-    case Kind::kInterface:
-    case Kind::kDispInterface:
-    case Kind::kCppClass:
+    case Keyword::kClass:
+    case Keyword::kInterface:
+    case Keyword::kDispInterface:
+    case Keyword::kCppClass:
       Push(State{Frame::kStructHead});
       return true;
-    case Kind::kProcedure:
-    case Kind::kFunction: {
+    case Keyword::kProcedure:
+    case Keyword::kFunction: {
       // A procedural type: a heading without a name, whose parameters are declared.
-      Push(Heading(Kind::kNone));
+      Push(Heading(Keyword::kNone));
       return true;
     }
     default:
@@ -541,7 +577,7 @@ bool DeclarationFinder::InStructHead(State& state, const Token& token) {
   switch (state.step) {
     case 0:
       // "class of T" is a class reference; "class;" and "class(TBase);" have no body.
-      if (IsWord(token, Kind::kOf) || IsSymbol(token, ';')) {
+      if (IsWord(token, Keyword::kOf) || IsSymbol(token, ';')) {
         Pop();
         return false;
       }
@@ -552,11 +588,11 @@ bool DeclarationFinder::InStructHead(State& state, const Token& token) {
       }
       if (IsName(token)) {
         // "abstract", "sealed", "helper ... for T", or the first field.
-        Hold(token, false);
+        Hold(token, false, DeclarationKind::kField);
         state.step = 2;
         return true;
       }
-      if (token.kind == Token::kWord && token.keyword == Kind::kOther) return true;
+      if (token.kind == Token::kWord && token.keyword == Keyword::kOther) return true;
       break;
     case 1:
       if (IsSymbol(token, '(')) ++state.depth;
@@ -600,7 +636,7 @@ bool DeclarationFinder::InMembers(State& state, const Token& token) {
       }
       if (IsSymbol(token, '=')) {
         Decide(true);
-        Push(Tail(state.section == Kind::kType));
+        Push(Tail(state.section == Keyword::kType));
         return true;
       }
       if (IsSymbol(token, '<')) {
@@ -629,31 +665,31 @@ bool DeclarationFinder::InMembers(State& state, const Token& token) {
   }
   if (token.kind == Token::kWord) {
     switch (token.keyword) {
-      case Kind::kNone:
-        Hold(token, false);
+      case Keyword::kNone:
+        Hold(token, false, MemberKind(state.section));
         state.step = 1;
         return true;
-      case Kind::kEnd: {
+      case Keyword::kEnd: {
         // A variant's field list ends with the record that holds it.
         bool own_end = state.closer == 0;
         Pop();
         return own_end;
       }
-      case Kind::kProperty:
+      case Keyword::kProperty:
         Push(State{Frame::kProperty});
         return true;
-      case Kind::kCase:
+      case Keyword::kCase:
         Push(State{Frame::kVariants});
         return true;
-      case Kind::kConst:
-      case Kind::kType:
-      case Kind::kVar:
-      case Kind::kThreadVar:
+      case Keyword::kConst:
+      case Keyword::kType:
+      case Keyword::kVar:
+      case Keyword::kThreadVar:
         state.section = token.keyword;
         return true;
-      case Kind::kBegin:
-      case Kind::kAsm:
-      case Kind::kFinalization:
+      case Keyword::kBegin:
+      case Keyword::kAsm:
+      case Keyword::kFinalization:
         Pop();
         return false;
       default:
@@ -686,7 +722,7 @@ bool DeclarationFinder::InVariants(State& state, const Token& token) {
   switch (state.step) {
     case 0:
       if (IsName(token)) {
-        Hold(token, true);
+        Hold(token, true, DeclarationKind::kField);
         state.step = 1;
         return true;
       }
@@ -700,7 +736,7 @@ bool DeclarationFinder::InVariants(State& state, const Token& token) {
       return tag;
     }
     case 2:
-      if (IsWord(token, Kind::kOf)) {
+      if (IsWord(token, Keyword::kOf)) {
         state.step = 3;
         return true;
       }
@@ -714,7 +750,7 @@ bool DeclarationFinder::InVariants(State& state, const Token& token) {
       }
       break;
   }
-  if (IsWord(token, Kind::kEnd) || IsSymbol(token, ')') ||
+  if (IsWord(token, Keyword::kEnd) || IsSymbol(token, ')') ||
       (token.kind == Token::kWord && BeginsDeclaration(token.keyword))) {
     Pop();
     return false;
@@ -723,11 +759,11 @@ bool DeclarationFinder::InVariants(State& state, const Token& token) {
 }
 
 bool DeclarationFinder::InHeading(State& state, const Token& token) {
-  const bool is_operator = state.section == Kind::kOperator;
+  const bool is_operator = state.section == Keyword::kOperator;
   switch (state.step) {
     case 0:
       if (IsName(token)) {
-        parts_.push_back(Part{token.word, true});
+        parts_.push_back(Part{token.word, true, DeclarationKind::kRoutine});
         state.step = 1;
         return true;
       }
@@ -753,7 +789,7 @@ bool DeclarationFinder::InHeading(State& state, const Token& token) {
       }
       // The name is complete, with its generic parameters.
       for (size_t i = state.parts_begin; i < parts_.size(); ++i) {
-        if (parts_[i].likely) Declare(parts_[i].word);
+        if (parts_[i].likely) Declare(parts_[i].word, parts_[i].kind);
       }
       parts_.resize(state.parts_begin);
       if (IsSymbol(token, '(')) {
@@ -781,7 +817,7 @@ bool DeclarationFinder::InHeading(State& state, const Token& token) {
         return true;
       }
       if (is_operator && IsName(token)) {
-        Hold(token, true);
+        Hold(token, true, DeclarationKind::kVariable);
         state.step = 3;
         return true;
       }
@@ -805,7 +841,7 @@ bool DeclarationFinder::InProperty(State& state, const Token& token) {
   if (state.step == 0) {
     state.step = 1;
     if (IsName(token)) {
-      Declare(token.word);
+      Declare(token.word, DeclarationKind::kProperty);
       return true;
     }
   }
@@ -819,7 +855,7 @@ bool DeclarationFinder::InProperty(State& state, const Token& token) {
     Become(Tail(true));
     return true;
   }
-  if (IsSymbol(token, ';') || IsWord(token, Kind::kEnd)) {
+  if (IsSymbol(token, ';') || IsWord(token, Keyword::kEnd)) {
     Pop();
     return false;
   }
@@ -847,7 +883,7 @@ bool DeclarationFinder::InParameters(State& state, const Token& token) {
     Decide(false);
   }
   if (IsName(token)) {
-    Hold(token, true);
+    Hold(token, true, DeclarationKind::kParameter);
     state.step = 1;
     return true;
   }
@@ -861,8 +897,8 @@ bool DeclarationFinder::InParameters(State& state, const Token& token) {
       Push(Heading(token.keyword));
       return true;
     }
-    if (BeginsDeclaration(token.keyword) || token.keyword == Kind::kBegin ||
-        token.keyword == Kind::kEnd) {
+    if (BeginsDeclaration(token.keyword) || token.keyword == Keyword::kBegin ||
+        token.keyword == Keyword::kEnd) {
       Pop();
       return false;
     }
@@ -878,7 +914,7 @@ bool DeclarationFinder::InGenerics(State& state, const Token& token) {
       if (name && state.deferred) {
         // The heading decides: a qualifier's parameters are no declarations.
         parts_.push_back(held_);
-        held_ = Part{-1, false};
+        held_ = Part{-1, false, DeclarationKind::kNone};
       } else {
         Decide(name);
       }
@@ -911,7 +947,7 @@ bool DeclarationFinder::InGenerics(State& state, const Token& token) {
       break;
   }
   if (IsName(token)) {
-    Hold(token, true);
+    Hold(token, true, DeclarationKind::kGenericParameter);
     state.step = 1;
     return true;
   }
@@ -920,8 +956,8 @@ bool DeclarationFinder::InGenerics(State& state, const Token& token) {
     return true;
   }
   if (token.kind == Token::kWord &&
-      (BeginsDeclaration(token.keyword) || token.keyword == Kind::kBegin ||
-       token.keyword == Kind::kEnd)) {
+      (BeginsDeclaration(token.keyword) || token.keyword == Keyword::kBegin ||
+       token.keyword == Keyword::kEnd)) {
     Pop();
     return false;
   }
@@ -974,7 +1010,7 @@ bool DeclarationFinder::InEnum(State& state, const Token& token) {
       break;
   }
   if (IsName(token)) {
-    Hold(token, true);
+    Hold(token, true, DeclarationKind::kEnumMember);
     state.step = 1;
     return true;
   }

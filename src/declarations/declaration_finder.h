@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "declarations/declaration_kind.h"
 #include "declarations/keywords.h"
 
 namespace quillmark {
@@ -55,20 +56,22 @@ inline constexpr std::array<bool, kKeywordCount> kStatementWords = StatementWord
 /// headings (forward and implementation headings too) and their parameters; properties;
 /// generic type parameters. A light state machine over the tokens, without types: a name is
 /// declared where it stands in a declaring place and the token after it confirms it
-/// ("a," or "a:" in a variable section, "T =" in a type section, ...).
+/// ("a," or "a:" in a variable section, "T =" in a type section, ...), and that place gives
+/// the kind of what it declares.
 ///
 /// A line's words are decided by the end of that line: a word whose deciding token would
 /// come on a later line is decided by the place it stands in.
 class DeclarationFinder {
  public:
+  /// For the dialect of `keywords`, the words the tokens are looked up in.
   explicit DeclarationFinder(const KeywordTable& keywords);
 
   /// Begins the tokens of a new line; its words are numbered from 0.
   void StartLine();
   /// The next word of the line: an identifier (kNone) or a reserved word.
   void Word(Keyword keyword) {
-    const auto word = static_cast<int32_t>(declared_.size());
-    declared_.push_back(0);
+    const auto word = static_cast<int32_t>(kinds_.size());
+    kinds_.push_back(DeclarationKind::kNone);
     const Token token{Token::kWord, keyword, 0, word};
     // Most words of a program stand among statements, where only a few words do anything,
     // or between declarations, where a name does nothing.
@@ -85,11 +88,13 @@ class DeclarationFinder {
   void Symbol(char symbol) { Other(Token{Token::kSymbol, Keyword::kNone, symbol, -1}); }
   /// A number, a string or another constant.
   void Value() { Other(Token{Token::kValue, Keyword::kNone, 0, -1}); }
-  /// Decides the words still open; Declared then answers for every word of the line.
+  /// Decides the words still open; Kind then answers for every word of the line.
   void EndLine();
 
-  size_t Words() const { return declared_.size(); }
-  bool Declared(size_t word) const { return declared_[word] != 0; }
+  size_t Words() const { return kinds_.size(); }
+  /// What the line's word `word` declares; kNone where it is only used, or is reserved.
+  DeclarationKind Kind(size_t word) const { return kinds_[word]; }
+  bool Declared(size_t word) const { return Kind(word) != DeclarationKind::kNone; }
 
  private:
   enum class Frame : uint8_t {
@@ -126,10 +131,12 @@ class DeclarationFinder {
     char symbol;
     int32_t word;  // the word's number in the line, or -1
   };
-  // A word whose decision waits for a later token, and what it will be if none comes.
+  // A word whose decision waits for a later token, what it will be if none comes, and what
+  // it declares if it is declared.
   struct Part {
     int32_t word;
     bool likely;
+    DeclarationKind kind;
   };
 
   /// A token that is no word: statements take words alone, and so does a declaration part
@@ -173,12 +180,12 @@ class DeclarationFinder {
   /// A routine heading that begins at `routine` (its name comes next), or, for kNone, one
   /// without a name (a procedural type, an anonymous routine): its parameters come next.
   State Heading(Keyword routine) const;
-  /// Holds the word until the next token decides it.
-  void Hold(const Token& token, bool likely);
+  /// Holds the word until the next token decides whether it declares a `kind`.
+  void Hold(const Token& token, bool likely, DeclarationKind kind);
   /// Decides the held word: declared or not.
   void Decide(bool declared);
-  void Declare(int32_t word) {
-    if (word >= 0) declared_[static_cast<size_t>(word)] = 1;
+  void Declare(int32_t word, DeclarationKind kind) {
+    if (word >= 0) kinds_[static_cast<size_t>(word)] = kind;
   }
   /// Words that end a declaration's tail wherever they stand: they begin something else.
   bool EndsTail(const State& state, const Token& token) const;
@@ -186,10 +193,10 @@ class DeclarationFinder {
   static bool BeginsDeclaration(Keyword keyword);
   bool IsRoutine(Keyword keyword) const;
 
-  const KeywordTable& keywords_;
+  bool modern_;  // the dialect knows today's words
   std::vector<State> stack_;
-  std::vector<uint8_t> declared_;  // of the line's words
-  Part held_{-1, false};
+  std::vector<DeclarationKind> kinds_;  // of the line's words
+  Part held_{-1, false, DeclarationKind::kNone};
   std::vector<Part> parts_;  // a heading's name part: its name and its generic parameters
   Token previous_{Token::kSymbol, Keyword::kNone, ';', -1};
 };

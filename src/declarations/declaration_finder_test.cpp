@@ -31,12 +31,13 @@ struct FinderSink {
   char room[kNameRoom];
 };
 
-/// The declared identifiers of a source as "NAME line", in the order they stand.
-std::vector<std::string> Declarations(std::string_view source, int dialect) {
-  KeywordTable keywords(dialect);
+/// The declared identifiers of a source as "NAME line", or with `kinds` as "NAME line kind",
+/// in the order they stand.
+std::vector<std::string> Declarations(std::string_view source, int dialect, bool kinds = false) {
+  KeywordTable keywords{Dialect(dialect)};
   DeclarationFinder finder(keywords);
   UpperTable upper;
-  Tokenizer tokenizer(upper, DialectTokenRules(dialect));
+  Tokenizer tokenizer(upper, Dialect(dialect).Rules());
   FinderSink sink{finder, keywords, {}, {}, {}};
   std::vector<std::string> declared;
   int number = 0;
@@ -50,7 +51,10 @@ std::vector<std::string> Declarations(std::string_view source, int dialect) {
     finder.EndLine();
     EXPECT_EQ(finder.Words(), sink.names.size());
     for (size_t i = 0; i < sink.names.size(); ++i) {
-      if (finder.Declared(i)) declared.push_back(sink.names[i] + " " + std::to_string(number));
+      if (!finder.Declared(i)) continue;
+      std::string entry = sink.names[i] + " " + std::to_string(number);
+      if (kinds) entry.append(" ").append(KindName(finder.Kind(i)));
+      declared.push_back(entry);
     }
   }
   return declared;
@@ -296,8 +300,110 @@ INSTANTIATE_TEST_SUITE_P(
         DeclarationCase{"ProcessIsANameInDialect4", 4, "process Worker(N: Integer);\n", {}}),
     [](const testing::TestParamInfo<DeclarationCase>& param) { return param.param.label; });
 
+class DeclarationKindsTest : public testing::TestWithParam<DeclarationCase> {};
+
+TEST_P(DeclarationKindsTest, GivesEachDeclaredNameItsKind) {
+  const DeclarationCase& c = GetParam();
+  EXPECT_EQ(Declarations(c.source, c.dialect, true), c.declared);
+}
+
+// Each kind, from each place that declares it.
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DeclarationKindsTest,
+    testing::Values(
+        DeclarationCase{"ProgramAndLabels",
+                        4,
+                        "program Demo(Input, Output);\n"
+                        "label 10, Done;\n",
+                        {"DEMO 1 program", "DONE 2 label"}},
+        DeclarationCase{"LibraryIsAProgram", 5, "library Tools;\n", {"TOOLS 1 program"}},
+        DeclarationCase{
+            "EveryPartOfAUnitsName", 5, "unit Shapes.Areas;\n", {"SHAPES 1 unit", "AREAS 1 unit"}},
+        DeclarationCase{"SectionsOfADeclarationPart",
+                        5,
+                        "const Max = 10; Name: string = 'x';\n"
+                        "resourcestring Greeting = 'Hello';\n"
+                        "type Count = Integer;\n"
+                        "var A, B: Count;\n"
+                        "threadvar Counter: Integer;\n",
+                        {"MAX 1 constant", "NAME 1 constant", "GREETING 2 constant", "COUNT 3 type",
+                         "A 4 variable", "B 4 variable", "COUNTER 5 variable"}},
+        DeclarationCase{"FieldsOfARecordAndItsVariants",
+                        4,
+                        "type Shape = record\n"
+                        "  Kind: Integer;\n"
+                        "  case Tag: Boolean of True: (Radius: Real)\n"
+                        "end;\n"
+                        "var R: record X, Y: Integer end;\n",
+                        {"SHAPE 1 type", "KIND 2 field", "TAG 3 field", "RADIUS 3 field",
+                         "R 5 variable", "X 5 field", "Y 5 field"}},
+        DeclarationCase{"EnumerationMembers",
+                        4,
+                        "type Color = (Red, Green);\n"
+                        "var Paint: (Matt, Gloss);\n",
+                        {"COLOR 1 type", "RED 1 enum", "GREEN 1 enum", "PAINT 2 variable",
+                         "MATT 2 enum", "GLOSS 2 enum"}},
+        DeclarationCase{"RoutinesAndTheirParameters",
+                        4,
+                        "procedure Swap(var A, B: Integer);\n"
+                        "function Apply(function F(V: Real): Real): Real;\n"
+                        "type TProc = procedure(X: Integer);\n",
+                        {"SWAP 1 routine", "A 1 parameter", "B 1 parameter", "APPLY 2 routine",
+                         "F 2 routine", "V 2 parameter", "TPROC 3 type", "X 3 parameter"}},
+        DeclarationCase{
+            "MembersOfAClass",
+            5,
+            "type TShape = class(TObject)\n"
+            "  const Sides = 4;\n"
+            "  type TKind = Integer;\n"
+            "  var FWidth: Integer;\n"
+            "  class var Made: Integer;\n"
+            "  constructor Create(AWidth: Integer);\n"
+            "  property Cells[Index: Integer]: Integer read GetCell;\n"
+            "end;\n",
+            {"TSHAPE 1 type", "SIDES 2 constant", "TKIND 3 type", "FWIDTH 4 field", "MADE 5 field",
+             "CREATE 6 routine", "AWIDTH 6 parameter", "CELLS 7 property", "INDEX 7 parameter"}},
+        DeclarationCase{"AMethodsBodyHeading",
+                        5,
+                        "function TShape.Area(Scale: Integer): Integer;\n",
+                        {"AREA 1 routine", "SCALE 1 parameter"}},
+        DeclarationCase{
+            "GenericParametersOfTypesAndRoutines",
+            5,
+            "type TList<T> = class end;\n"
+            "  generic TStack<TItem> = record Top: TItem end;\n"
+            "procedure Swap<V>(var A, B: V);\n",
+            {"TLIST 1 type", "T 1 generic", "TSTACK 2 type", "TITEM 2 generic", "TOP 2 field",
+             "SWAP 3 routine", "V 3 generic", "A 3 parameter", "B 3 parameter"}},
+        DeclarationCase{"AnOperatorsParametersAndResult",
+                        5,
+                        "operator + (A, B: TVec) R: TVec;\n",
+                        {"A 1 parameter", "B 1 parameter", "R 1 variable"}},
+        DeclarationCase{"DeclaredAmongTheStatements",
+                        5,
+                        "begin\n"
+                        "  var Total: Integer := 0;\n"
+                        "  const Limit = 5;\n"
+                        "  for var I := 1 to Limit do Total := Total + I;\n"
+                        "end.\n",
+                        {"TOTAL 2 variable", "LIMIT 3 constant", "I 4 variable"}}),
+    [](const testing::TestParamInfo<DeclarationCase>& param) { return param.param.label; });
+
+// One token can end many frames at once: a "begin" after forty records left open ends them
+// all and opens the statements, where an assignment declares nothing.
+TEST(DeclarationFinderTest, ATokenThatEndsManyFramesIsStillTakenWhole) {
+  std::string source = "type\n  T =";
+  std::vector<std::string> declared = {"T 2"};
+  for (int depth = 1; depth < 40; ++depth) {
+    source += " record A:";
+    declared.push_back("A 2");
+  }
+  source += " record\nbegin\n  Total := 1\nend.\n";
+  EXPECT_EQ(Declarations(source, 4), declared);
+}
+
 TEST(DeclarationFinderTest, WordsAreNumberedFromEachLinesStart) {
-  KeywordTable keywords(4);
+  KeywordTable keywords{Dialect(4)};
   DeclarationFinder finder(keywords);
   finder.StartLine();
   finder.Word(keywords.Find("VAR", HashName("VAR")));
@@ -314,13 +420,13 @@ TEST(DeclarationFinderTest, WordsAreNumberedFromEachLinesStart) {
 }
 
 TEST(KeywordTableTest, KnowsOnlyTheDialectsReservedWords) {
-  KeywordTable dialect4(4);
-  KeywordTable dialect1(1);
+  KeywordTable dialect4{Dialect(4)};
+  KeywordTable dialect1{Dialect(1)};
   EXPECT_EQ(dialect4.Find("UNIT", HashName("UNIT")), Keyword::kUnit);
   EXPECT_EQ(dialect1.Find("UNIT", HashName("UNIT")), Keyword::kNone);
   EXPECT_EQ(dialect4.Find("WHILE", HashName("WHILE")), Keyword::kOther);
   EXPECT_EQ(dialect4.Find("TOTAL", HashName("TOTAL")), Keyword::kNone);
-  EXPECT_FALSE(dialect4.Modern());
+  EXPECT_FALSE(dialect4.OfDialect().Modern());
 }
 
 }  // namespace

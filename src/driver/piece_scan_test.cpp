@@ -109,9 +109,9 @@ struct ScanSetup {
   ScanSetup(const Source& source, int64_t budget, int threads)
       : stream(SourceStreamContext{Files(source), upper, true}, "MAIN.PAS"),
         symbols(budget, false, threads == 0 ? 1 : PieceScanShards(threads)),
-        rules(DialectTokenRules(source.dialect)),
+        rules(Dialect(source.dialect).Rules()),
         tokenizer(upper, rules) {
-    for (std::string_view word : ReservedWords(source.dialect)) symbols.AddReserved(word);
+    for (std::string_view word : ReservedWords(Dialect(source.dialect))) symbols.AddReserved(word);
   }
   MemoryFileSystem& Files(const Source& source) {
     files.AddFile("MAIN.PAS", source.main);
@@ -151,7 +151,7 @@ std::string Scan(const Source& source, int64_t budget, int threads, PieceSizes s
 std::string ScanListed(const Source& source, int64_t budget, int threads, PieceSizes sizes,
                        int64_t last_line = SymbolTable::kLastLine) {
   ScanSetup run(source, budget, threads);
-  const KeywordTable keywords(source.dialect);
+  const KeywordTable keywords(Dialect(source.dialect));
   auto text = std::make_shared<std::string>();
   OutputFile out(std::make_unique<StringSink>(text));
   HtmlListingPages pages(out, 20, 60, HtmlTargets{true, true, true}, HtmlPageSize{20, 60, 4});

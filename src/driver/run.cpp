@@ -8,6 +8,7 @@
 
 #include "base/path_names.h"
 #include "base/text.h"
+#include "base/visible_text.h"
 #include "conditionals/conditional_state.h"
 #include "declarations/keywords.h"
 #include "driver/mode_probe.h"
@@ -86,8 +87,10 @@ struct ListingRun {
   RunServices& services;
   RunThreads& threads;
   int64_t budget;
-  std::string main_name;  ///< the main file's name as typed, without its folders
-  TokenRules rules;       ///< of the dialect and its mode
+  std::string main_name;     ///< the main file's name as typed, without its folders
+  std::string listing_name;  ///< the listing's name as typed
+  bool console_on_terminal;  ///< the console's ordinary text goes to a terminal
+  TokenRules rules;          ///< of the dialect and its mode
 };
 
 template <class Form>
@@ -98,8 +101,12 @@ BasicListingPages<Form> MakePages(const ListingRun& r) {
     // cross-reference is (the names are written instead when the table runs full), files
     // when they are mapped.
     HtmlTargets targets{run.list_on, run.xref_on, run.files_on};
+    // Sources of today's Pascal were written on Windows, older ones on DOS.
+    const bool windows = run.code_page == CodePage::kCp1252 ||
+                         (run.code_page == CodePage::kByDialect && run.dialect.Modern());
     return BasicListingPages<Form>(r.listing, run.page_length, run.line_width, targets,
-                                   HtmlPageSize{run.page_length, run.line_width, run.left_margin});
+                                   HtmlPageSize{run.page_length, run.line_width, run.left_margin},
+                                   windows ? TextEncoding::kCp1252 : TextEncoding::kCp437);
   } else {
     return BasicListingPages<Form>(r.listing, run.page_length, run.line_width);
   }
@@ -126,7 +133,7 @@ int WriteListing(ListingRun& r) {
   const bool declarations_wanted = run.marks_on || scanned_lines;
   const bool in_pieces = !run.marks_on && r.threads.Count() >= kPieceScanThreads;
   SymbolTable symbols(r.budget, run.marks_on, in_pieces ? PieceScanShards(r.threads.Count()) : 1);
-  for (std::string_view word : ReservedWords(run.dialect_version)) symbols.AddReserved(word);
+  for (std::string_view word : ReservedWords(run.dialect)) symbols.AddReserved(word);
   const bool pages_written = run.list_on || run.xref_on || run.files_on;
   if (pages_written) SendPrinterStart(r.listing, r.printer, run.compress_on, run.left_margin);
 
@@ -139,7 +146,8 @@ int WriteListing(ListingRun& r) {
   // while the scan goes on, when the run has more than one; the console follows it there, so
   // that its text keeps its place among the listing's. The scan in pieces formats it in
   // pieces side by side, and tells the console in its place among them.
-  ConsoleProgress progress(console, !run.list_on);
+  ConsoleProgress progress(console, !run.list_on,
+                           r.console_on_terminal ? &r.services.clock : nullptr);
   ListenerPair listing_and_console(source_listing, progress);
   ListingPipe pipe(listing_and_console, source_listing,
                    scanned_lines && r.threads.Count() > 1 && !in_pieces);
@@ -164,7 +172,7 @@ int WriteListing(ListingRun& r) {
   int64_t scan_start_free = symbols.Free();
   bool numbered;
   try {
-    const KeywordTable keywords(run.dialect_version);
+    const KeywordTable keywords(run.dialect);
     if (in_pieces && scanned_lines) {
       if constexpr (kHtml) {
         HtmlListingPieces listing_pieces(pages, source_listing, layout, country, run.list_on);
@@ -223,6 +231,10 @@ int WriteListing(ListingRun& r) {
     pages.form().EndDocument();
   }
   r.listing.Close();
+  if (r.services.files.ListingCopiedIntoPlace()) {
+    console.WriteLine("The listing was copied into " + VisibleText(r.listing_name) +
+                      " once complete: its folder does not let it be replaced whole.");
+  }
   console.Flush();
   return error_stop ? kExitFault : kExitComplete;
 }
@@ -257,7 +269,14 @@ int RunQuillmark(RunServices& services) {
     return kExitComplete;
   }
 
-  RunThreads threads(ThreadCount(process.environment, process.cores));
+  // A thread count that is no number changes nothing of what a run writes: it is said, and
+  // the run goes on with the default.
+  std::string refused_threads;
+  RunThreads threads(ThreadCount(process.environment, process.cores, &refused_threads));
+  if (!refused_threads.empty()) {
+    console.Error("QUILLMARK_THREADS=" + refused_threads +
+                  " is not a number of threads from 1 up: the default is used");
+  }
   // From here on the console's text keeps its place among the listing's writes.
   OrderedConsole ordered_console(console, threads.Output());
   try {
@@ -292,6 +311,13 @@ int ListSource(RunServices& services, Console& console, RunThreads& threads) {
       ParseParameters(process.arguments, tables.parameters, tables.options, settings_context);
   RunSettings run = DeriveRunSettings(tables, upper, console);
   const PrinterEntry& printer = PrinterTable()[run.printer_index];
+  // A budget that is no number would give a listing that was not asked for.
+  std::string refused_budget;
+  const int64_t budget = MemoryBudget(process.environment, &refused_budget);
+  if (!refused_budget.empty()) {
+    Fatal(console,
+          "QUILLMARK_MEMORY=" + refused_budget + " is not a number of bytes from 1 to 2147483647");
+  }
 
   // Files are looked up by their names as typed; the upper-cased forms are what is shown.
   const OptionEntry& main_row = tables.parameters[kMainFileRow];
@@ -329,32 +355,44 @@ int ListSource(RunServices& services, Console& console, RunThreads& threads) {
   // nest.
   const bool version_given = tables.options[kVersionRow].given;
   std::optional<FoundMode> mode;
-  if (!version_given || run.dialect_version == kObjectPascalDialect) {
+  if (!version_given || run.dialect == Dialect::ObjectPascal()) {
     mode = ProbeMode(files, upper, main_row, run.include_on, IncludeSearch{run.include_folders},
                      defines);
   }
   // A {$MODE} anywhere in the main file marks today's Pascal, as before.
   const bool mode_directive =
       !version_given && (mode.has_value() || FileHoldsModeDirective(files, input_name));
-  if (mode_directive) run.dialect_version = kObjectPascalDialect;
-  TokenRules rules = DialectTokenRules(run.dialect_version);
-  if (run.dialect_version == kObjectPascalDialect && ModeNestsComments(mode ? mode->mode : "")) {
+  if (mode_directive) run.dialect = Dialect::ObjectPascal();
+  TokenRules rules = run.dialect.Rules();
+  if (run.dialect == Dialect::ObjectPascal() && ModeNestsComments(mode ? mode->mode : "")) {
     rules = TokenRules::kObjectPascalNested;
   }
 
   const OptionEntry& listing_row = tables.parameters[kListingRow];
   const std::string& listing_name = listing_row.typed_value;
-  if (listing_name.size() > kSettingTextCapacity) Fatal(console, "Output File Error");
+  if (listing_name.size() > kSettingTextCapacity) {
+    console.Error("Output File Error");
+    Fatal(console, "The listing's name is longer than " + std::to_string(kSettingTextCapacity) +
+                       " characters: " + listing_name);
+  }
   ListingTarget target = files.ClassifyListing(listing_name);
   if (target == ListingTarget::kFile && files.SameFile(input_name, listing_name)) {
     // Said before anything is written: the listing would take the source's place.
     console.Error("Output File Error");
     Fatal(console, "The listing would overwrite the main file: " + listing_row.text_value);
   }
-  std::unique_ptr<ByteSink> sink = files.CreateListing(listing_name);
-  if (!sink) Fatal(console, "Output File Error");
+  OpenedListing opened = files.CreateListing(listing_name);
+  if (!opened.sink) {
+    console.Error("Output File Error");
+    if (target == ListingTarget::kPrinter) {
+      // The printer is the default: a user without one is shown the way to a file.
+      opened.refusal += "; to write the listing to a file, name it: quillmark " + input_name + " " +
+                        std::string(BareName(input_name)) + ".lst";
+    }
+    Fatal(console, opened.refusal);
+  }
   if (target == ListingTarget::kStandardOutput) console.MoveOrdinaryToErrorStream();
-  OutputFile listing(std::move(sink), threads.Output());
+  OutputFile listing(std::move(opened.sink), threads.Output());
   if (mode_directive) {
     const std::string holder =
         !mode || mode->in_main ? "The main file" : "The include file " + mode->file;
@@ -365,22 +403,25 @@ int ListSource(RunServices& services, Console& console, RunThreads& threads) {
   if (run.EvaluatesConditions()) conditions = std::make_unique<ConditionalState>(defines);
   // Opened once the listing is, so that it cannot be a file the listing is written to.
   SourceStream source = OpenMainFile(
-      SourceStreamContext{
-          files, upper, run.include_on,
-          IncludeSearch{run.include_folders, run.dialect_version == kObjectPascalDialect},
-          conditions.get(), rules},
+      SourceStreamContext{files, upper, run.include_on,
+                          IncludeSearch{run.include_folders, run.dialect.FreePascalIncludeNames()},
+                          conditions.get(), rules},
       main_row, console);
 
-  ListingRun listing_run{console,
-                         run,
-                         printer,
-                         listing,
-                         source,
-                         services,
-                         threads,
-                         MemoryBudget(process.environment),
-                         std::string(FileNamePart(main_row.typed_value)),
-                         rules};
+  ListingRun listing_run{
+      console,
+      run,
+      printer,
+      listing,
+      source,
+      services,
+      threads,
+      budget,
+      std::string(FileNamePart(main_row.typed_value)),
+      listing_name,
+      console.IsTerminal(target == ListingTarget::kStandardOutput ? ConsoleStream::kStandardError
+                                                                  : ConsoleStream::kStandardOutput),
+      rules};
   return run.html ? WriteListing<HtmlForm>(listing_run) : WriteListing<PrintForm>(listing_run);
 }
 

@@ -47,9 +47,9 @@ class ForwardingFileSystem : public FileSystem {
   std::unique_ptr<ByteSource> OpenRead(std::string_view name) override {
     return files_.OpenRead(name);
   }
-  std::unique_ptr<ByteSink> CreateListing(std::string_view name) override {
-    return files_.CreateListing(name);
-  }
+  NameKind KindOf(std::string_view name) override { return files_.KindOf(name); }
+  OpenedListing CreateListing(std::string_view name) override { return files_.CreateListing(name); }
+  bool ListingCopiedIntoPlace() const override { return files_.ListingCopiedIntoPlace(); }
   ListingTarget ClassifyListing(std::string_view name) override {
     return files_.ClassifyListing(name);
   }
@@ -200,6 +200,93 @@ INSTANTIATE_TEST_SUITE_P(
                                {"Output File Error",
                                 "The listing would overwrite the main file: MAIN.PAS"}}),
     [](const testing::TestParamInfo<OutputCase>& param) { return param.param.label; });
+
+// A listing that cannot be opened says why on the line after "Output File Error"; without
+// a spooler the printer, the default, points the way to a file.
+TEST(RunListingTest, ARefusedListingSaysWhy) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string refusal;
+    std::string second_line;
+  };
+  const Case cases[] = {
+      {{"MAIN.PAS", "--", "gone/out.lst"},
+       "Cannot create gone/out.lst: the folder gone does not exist",
+       "Cannot create gone/out.lst: the folder gone does not exist"},
+      {{"MAIN.PAS"},
+       "Cannot print: neither lp nor lpr is on PATH",
+       "Cannot print: neither lp nor lpr is on PATH; to write the listing to a file, name it: "
+       "quillmark MAIN.PAS MAIN.lst"},
+      {{"MAIN.PAS", std::string(256, 'x')},
+       "",
+       "The listing's name is longer than 255 characters: " + std::string(256, 'x')},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem files;
+    AddMainAndPart(files);
+    if (!c.refusal.empty()) files.RefuseListings(c.refusal);
+    TestRun run(files, c.arguments);
+    EXPECT_EQ(RunOutcome(run.services), "stop 1");
+    EXPECT_EQ(run.console.errors, (std::vector<std::string>{"Output File Error", c.second_line}));
+  }
+}
+
+// A listing copied into a destination that could not be replaced whole is said to be so.
+TEST(RunListingTest, AListingCopiedIntoPlaceIsSaidToBe) {
+  for (bool copied : {false, true}) {
+    MemoryFileSystem files;
+    AddMainAndPart(files);
+    if (copied) files.CopyListingsIntoPlace();
+    TestRun run(files, {"MAIN.PAS", "out.lst"});
+    EXPECT_EQ(RunOutcome(run.services), "exit 0");
+    const std::string line =
+        "The listing was copied into out.lst once complete: its folder does not let it be "
+        "replaced whole.\n";
+    EXPECT_EQ(run.console.written.ends_with(line), copied) << run.console.written;
+  }
+}
+
+// An include name that is no file to read is "not found", and the next line, in the listing
+// and on the console, says what it is; a name too long is shown as written.
+TEST(RunListingTest, AnIncludeThatIsNoFileSaysWhatItIs) {
+  const std::string long_name = std::string(300, 'n');
+  struct Case {
+    std::string directive;
+    std::vector<std::string> errors;
+  };
+  const Case cases[] = {
+      {"{$I fifo.inc}",
+       {"ERROR -- Include file not found: FIFO.INC\n"
+        "That is a FIFO, a socket or a device, not a file."}},
+      {"{$I locked.inc}",
+       {"ERROR -- Include file not found: LOCKED.INC\nThat file may not be read."}},
+      {"{$I sub}", {"ERROR -- Include file not found: SUB.PAS\nThat is a folder, not a file."}},
+      {"{$I sub.inc}", {"ERROR -- Include file not found: SUB.INC"}},
+      {"{$I " + long_name + "}",
+       {"ERROR -- Include file not found: " + std::string(300, 'N') +
+        "\nThe name is longer than 255 characters."}},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem files;
+    files.AddFile("MAIN.PAS", "program main;\n" + c.directive + "\nbegin end.\n");
+    files.AddUnreadable("fifo.inc", NameKind::kNotAFile);
+    files.AddUnreadable("locked.inc", NameKind::kDenied);
+    files.AddDirectory("sub.pas");
+    TestRun run(files, {"MAIN.PAS", "out.lst", "/I"});
+    EXPECT_EQ(RunOutcome(run.services), "exit 0");
+    EXPECT_EQ(run.console.errors, c.errors) << c.directive;
+    // The listing holds the same lines, the reason a line of its own.
+    ASSERT_NE(files.Written("out.lst"), nullptr);
+    const std::string& listing = *files.Written("out.lst");
+    EXPECT_NE(listing.find("---- ERROR -- Include file not found: "), std::string::npos);
+    size_t reason = c.errors.front().find('\n');
+    if (reason != std::string::npos) {
+      EXPECT_NE(listing.find("---- " + c.errors.front().substr(reason + 1) + "\r\n"),
+                std::string::npos)
+          << listing;
+    }
+  }
+}
 
 // The help pages are looked for in the folder that HELPDIR names, and only HELPDIR names it.
 TEST(RunHelpTest, HelpDirComesFromTheEnvironment) {
@@ -497,9 +584,9 @@ class JournalFileSystem final : public ForwardingFileSystem {
       return std::make_unique<FailingSource>("B.PAS", b_head_);
     return files_.OpenRead(name);
   }
-  std::unique_ptr<ByteSink> CreateListing(std::string_view name) override {
+  OpenedListing CreateListing(std::string_view name) override {
     files_.CreateListing(name);
-    return std::make_unique<JournalSink>(journal_, room_);
+    return OpenedListing{std::make_unique<JournalSink>(journal_, room_), ""};
   }
 
  private:

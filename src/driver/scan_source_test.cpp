@@ -46,7 +46,7 @@ class LastEvent final : public SourceListener {
 /// A scan of MAIN.PAS set up as the run does it: the dialect's reserved words first.
 struct ScanRun {
   explicit ScanRun(int64_t budget = kLargeBudget, bool marks = false) : symbols(budget, marks) {
-    for (std::string_view word : ReservedWords(4)) symbols.AddReserved(word);
+    for (std::string_view word : ReservedWords(Dialect(4))) symbols.AddReserved(word);
   }
   /// `declarations`: every token goes to the declaration finder, as with /MARKS.
   std::vector<std::string> Scan(std::string main_text, int64_t last_line = SymbolTable::kLastLine,
@@ -56,7 +56,7 @@ struct ScanRun {
     stream->AddListener(last_event);
     Tokenizer tokenizer(upper);
     if (declarations) {
-      KeywordTable keywords(4);
+      KeywordTable keywords(Dialect(4));
       DeclarationSink sink(symbols, keywords);
       numbered = ScanSourceForDeclarations(*stream, tokenizer, sink, symbols, last_line);
     } else {

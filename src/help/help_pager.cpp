@@ -18,9 +18,15 @@ constexpr std::string_view kIndent = "     ";
 constexpr int kExtended = 0;
 constexpr int kEnter = 13;
 constexpr int kEscape = 27;
-constexpr int kPageUp = 73;
 constexpr int kLetterN = 78;
-constexpr int kLetterP = 80;  // also cursor down
+constexpr int kLetterP = 80;
+constexpr int kLetterQ = 81;
+// Second codes of extended keys.
+constexpr int kCursorUp = 72;
+constexpr int kPageUp = 73;
+constexpr int kCursorLeft = 75;
+constexpr int kCursorRight = 77;
+constexpr int kCursorDown = 80;
 constexpr int kPageDown = 81;
 
 struct PromptPiece {
@@ -42,22 +48,16 @@ void HelpPager::Run() {
   line_index_ = 1;
   while (line_index_ < end_index_) {
     DrawPage();
-    int key = ReadPagingKey();
-    switch (key) {
-      case kPageUp:
-      case kLetterP:
+    switch (ReadPagingKey()) {
+      case PagingKey::kPrevious:
         PreviousPage();
         break;
-      case kPageDown:
-      case kLetterN:
+      case PagingKey::kNext:
         NextPage();
         break;
-      case kEscape:
+      case PagingKey::kLeave:
         line_index_ = end_index_;
         terminal_.EndLine();
-        break;
-      default:
-        // An extended key of no meaning here: the page is drawn again from LineIndex.
         break;
     }
   }
@@ -113,19 +113,32 @@ void HelpPager::ShowHelpPrompt() {
   }
 }
 
-int HelpPager::ReadPagingKey() {
-  // Letters pass the filter by their upper-case code, so I and Q (73, 81) never act as
-  // PgUp and PgDn; only the second code of an extended key skips the filter.
+HelpPager::PagingKey HelpPager::ReadPagingKey() {
+  // Letters and extended keys are told apart: the letter I is no PgUp although both give 73.
+  // A key of no meaning here is passed over, and the page stays as it is.
   for (;;) {
     int key = terminal_.ReadKey();
-    if (key == Terminal::kEndOfInput) return kEscape;
+    if (key == Terminal::kEndOfInput) return PagingKey::kLeave;
     int code = upper_.UpCaseChar(static_cast<unsigned char>(key));
     if (code == kExtended) {
-      int second = terminal_.ReadKey();
-      if (second == Terminal::kEndOfInput) return kEscape;
-      return upper_.UpCaseChar(static_cast<unsigned char>(second));
+      switch (terminal_.ReadKey()) {
+        case Terminal::kEndOfInput:
+          return PagingKey::kLeave;
+        case kPageDown:
+        case kCursorDown:
+        case kCursorRight:
+          return PagingKey::kNext;
+        case kPageUp:
+        case kCursorUp:
+        case kCursorLeft:
+          return PagingKey::kPrevious;
+        default:
+          continue;
+      }
     }
-    if (code == kEscape || code == kLetterN || code == kLetterP) return code;
+    if (code == kLetterN) return PagingKey::kNext;
+    if (code == kLetterP) return PagingKey::kPrevious;
+    if (code == kEscape || code == kLetterQ) return PagingKey::kLeave;
   }
 }
 

@@ -11,9 +11,10 @@
 namespace quillmark {
 
 /// Shows the loaded help lines page by page on the screen and follows the paging keys:
-/// PgDn or N next page, PgUp, P or cursor down previous page, Esc leaves. On a screen with
-/// too few rows for a page above the prompt, the page is shown in parts that fit, and the
-/// paging keys go from part to part.
+/// PgDn, cursor down or right, or N the next page; PgUp, cursor up or left, or P the page
+/// before; Esc or Q leaves; other keys change nothing. On a screen with too few rows for a
+/// page above the prompt, the page is shown in parts that fit, and the paging keys go from
+/// part to part.
 class HelpPager {
  public:
   HelpPager(const HelpLines& lines, Terminal& terminal, const UpperTable& upper);
@@ -25,8 +26,9 @@ class HelpPager {
  private:
   void DrawPage();
   void ShowHelpPrompt();
-  /// The next key that the paging loop acts on; an extended key gives its second code.
-  int ReadPagingKey();
+  enum class PagingKey { kNext, kPrevious, kLeave };
+  /// What the next key that the paging loop acts on asks for.
+  PagingKey ReadPagingKey();
   void PreviousPage();
   void NextPage();
   /// The first line of the page that holds line `index`.

@@ -25,7 +25,10 @@ const Key kPgDn{0, 81};
 const Key kPgUp{0, 73};
 const Key kDown{0, 80};
 const Key kUp{0, 72};
+const Key kLeft{0, 75};
+const Key kRight{0, 77};
 const Key kHome{0, 71};
+const Key kEnd{0, 79};
 const Key kEsc{27};
 
 std::vector<int> Keys(std::initializer_list<Key> keys) {
@@ -79,19 +82,21 @@ const PagingCase kPagingCases[] = {
      "A1,A2 | B1,B2 | C1 | B1,B2", true},
     {"previous_page_keys", kThreePages, Keys({kPgDn, kPgDn, kPgUp, {'P'}, kEsc}),
      "A1,A2 | B1,B2 | C1 | B1,B2 | A1,A2", true},
-    {"cursor_down_is_previous", kThreePages, Keys({kPgDn, kDown, kEsc}), "A1,A2 | B1,B2 | A1,A2",
-     true},
+    {"cursor_down_and_right_are_next", kThreePages, Keys({kDown, kRight, kEsc}),
+     "A1,A2 | B1,B2 | C1", true},
+    {"cursor_up_and_left_are_previous", kThreePages, Keys({kPgDn, kPgDn, kUp, kLeft, kEsc}),
+     "A1,A2 | B1,B2 | C1 | B1,B2 | A1,A2", true},
     {"previous_on_first_page_redraws_it", kThreePages, Keys({kPgUp, kEsc}), "A1,A2 | A1,A2", true},
     {"next_on_last_page_redraws_it", kThreePages, Keys({kPgDn, kPgDn, kPgDn, kEsc}),
      "A1,A2 | B1,B2 | C1 | C1", true},
-    {"i_and_q_are_ignored", kThreePages, Keys({{'I'}, {'Q'}, {'i'}, {'q'}, {'x'}, {13}, kEsc}),
-     "A1,A2", true},
-    {"unlisted_key_on_closed_page_shows_empty_page", kThreePages, Keys({kUp, kPgDn, kEsc}),
-     "A1,A2 | - | B1,B2", true},
-    {"previous_after_unlisted_key_brings_page_back", kThreePages, Keys({kPgDn, kHome, kPgUp, kEsc}),
-     "A1,A2 | B1,B2 | - | B1,B2", true},
-    {"unlisted_key_on_last_page_leaves", kThreePages, Keys({kPgDn, kPgDn, kUp}),
-     "A1,A2 | B1,B2 | C1", false},
+    // I gives the code of PgUp, but it is a letter.
+    {"other_letters_are_ignored_and_q_leaves", kThreePages,
+     Keys({{'I'}, {'i'}, {'x'}, {13}, {'q'}}), "A1,A2", true},
+    {"upper_case_q_leaves", kThreePages, Keys({kPgDn, {'Q'}}), "A1,A2 | B1,B2", true},
+    {"other_extended_keys_change_nothing", kThreePages,
+     Keys({kHome, kEnd, {0, 82}, kPgDn, kHome, kEsc}), "A1,A2 | B1,B2", true},
+    {"other_extended_keys_on_the_last_page_stay", kThreePages,
+     Keys({kPgDn, kPgDn, kHome, kPgUp, kEsc}), "A1,A2 | B1,B2 | C1 | B1,B2", true},
     {"end_of_input_leaves_like_esc", kThreePages, {}, "A1,A2", true},
     {"end_of_input_after_extended_lead", kThreePages, {0}, "A1,A2", true},
     {"one_page_next_and_previous_redraw",

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/text.h"
+#include "base/utf8.h"
 #include "listing/utf8_columns.h"
 
 namespace quillmark {
@@ -17,6 +18,11 @@ constexpr double kSheetHeightMm = 297.0 - 16.0;
 constexpr double kLineHeight = 1.2;       // in font sizes
 constexpr double kCharacterWidth = 0.61;  // a monospaced character's advance, a bit over
 constexpr double kRoom = 0.95;            // what the pages may fill of the sheet
+// How far before a break that would cut a word the screen may break instead.
+constexpr size_t kScreenBreakReach = 16;
+// The narrowest that characters are pressed together to let a page fill the sheet's height:
+// compressed print, as a printer has it.
+constexpr double kMostCompressed = 0.5;
 
 constexpr std::string_view kStyle = R"(
 body { margin: 0; padding: 3em 1em 1em; background: #e4e4e4; color: #111; }
@@ -30,13 +36,17 @@ pre { margin: 0; font-family: "DejaVu Sans Mono", "Liberation Mono", monospace;
   font-size: 13px; line-height: 1.2; }
 pre a { color: inherit; text-decoration: none; }
 pre a[href]:hover { text-decoration: underline; }
-:target { background: #fd6; }
+pre a.f[href] { color: #1a5fb4; text-decoration: underline; }
+:target:not(.page) { background: #fd6; }
 .hd, .ft, u { color: #888; text-decoration: none; }
 b { font-weight: normal; color: #6a6a9a; }
 i { color: #6f8f6f; }
 q { color: #9a5a2a; }
 q::before, q::after { content: none; }
 em { font-style: normal; color: #8a4a8a; }
+@media not print { .pb { display: none; } }
+@media print { .sb { display: none; } }
+.z { border-left: 2px solid #d22; margin-right: -2px; }
 .d { font-weight: bold; color: #000; background: #eef4ff; }
 dfn, .t { font-style: normal; font-weight: bold; }
 .names { max-width: 60em; margin: 0 auto; font: 14px/1.5 sans-serif; }
@@ -48,6 +58,7 @@ dfn, .t { font-style: normal; font-weight: bold; }
   .page + .page { break-before: page; }
   .d { background: none; }
   :target { background: none; }
+  pre a.f[href] { color: inherit; text-decoration: none; }
 }
 )";
 
@@ -74,7 +85,8 @@ constexpr int64_t kCountedLimit = 100000000;
 
 /// The decimal digits of `value` (below 10^8) as text in a little-endian word, the first
 /// digit lowest, with zeros before the number; computed in the word, each step halving the
-/// digits of every part at once.
+/// digits of every part at once. Kept beside DecimalDigitsBefore for the cross-reference, which
+/// writes each number twice: one word is copied, without a loop of digit pairs.
 uint64_t EightDigits(uint32_t value) {
   // Two parts of four digits, then four of two, then eight of one.
   uint64_t parts = value / 10000 | static_cast<uint64_t>(value % 10000) << 32;
@@ -96,21 +108,33 @@ void HtmlForm::BeginDocument(std::string_view title) {
   out_.Write(
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width\">\n<title>");
-  AnyText(title.empty() ? std::string_view("Listing") : title);
+  // The title holds text alone, no elements.
+  AnyText(title.empty() ? std::string_view("Listing") : title, false);
   out_.Write("</title>\n<style>");
   out_.Write(kStyle);
-  // Each page on a sheet of its own: the font is as large as the page's lines and columns
-  // let it be.
+  // Each page on a sheet of its own, filling its height: the font is as large as the page's
+  // lines let it be, and where its columns are then wider than the sheet, the characters are
+  // pressed together as in compressed print, down to half their width; a page that would
+  // need more takes a smaller font.
   const double lines = std::max(size_.page_length, 1) + 6;
   const double columns = std::max(size_.line_width + std::max(size_.left_margin, 0), 20);
-  const double font_mm = kRoom * std::min(kSheetHeightMm / (kLineHeight * lines),
-                                          kSheetWidthMm / (kCharacterWidth * columns));
-  char print[160];
+  const double font_for_height = kRoom * kSheetHeightMm / (kLineHeight * lines);
+  const double font_for_width = kRoom * kSheetWidthMm / (kCharacterWidth * columns);
+  const double font_mm = std::min(font_for_height, font_for_width / kMostCompressed);
+  const double squeeze = std::min(1.0, font_for_width / font_mm);
+  char print[200];
   int length = std::snprintf(print, sizeof print,
                              "@page { size: 210mm 297mm; margin: 8mm; }\n"
                              "@media print { pre { font-size: %.3fmm; } }\n",
                              font_mm);
   out_.Write(std::string_view(print, static_cast<size_t>(length)));
+  if (squeeze < 1.0) {
+    length = std::snprintf(print, sizeof print,
+                           "@media print { pre { transform: scaleX(%.4f); "
+                           "transform-origin: 0 0; } }\n",
+                           squeeze);
+    out_.Write(std::string_view(print, static_cast<size_t>(length)));
+  }
   if (size_.left_margin > 0) {
     // The printer's left margin, before every line.
     length = std::snprintf(print, sizeof print, "pre { padding-left: %dch; }\n", size_.left_margin);
@@ -176,9 +200,9 @@ void HtmlForm::OpenPage() {
   out_.Write("\"><pre>\n");
 }
 
-void HtmlForm::AnyText(std::string_view text) {
-  WriteHtmlText(out_, text,
-                IsAscii(text) || IsValidUtf8(text) ? TextEncoding::kUtf8 : TextEncoding::kCp437);
+void HtmlForm::AnyText(std::string_view text, bool in_markup) {
+  WriteHtmlText(out_, text, IsAscii(text) || IsValidUtf8(text) ? TextEncoding::kUtf8 : other_bytes_,
+                in_markup);
 }
 
 void HtmlForm::Text(std::string_view text) {
@@ -248,13 +272,15 @@ void HtmlForm::BeginLine(int64_t number, bool field, std::string_view text, cons
   // Most lines need nothing escaped: their pieces are written as they are.
   plain_ = IsPlainHtml(text);
   ascii_ = plain_ || IsAscii(text);
-  encoding_ = ascii_ || IsValidUtf8(text) ? TextEncoding::kUtf8 : TextEncoding::kCp437;
+  encoding_ = ascii_ || IsValidUtf8(text) ? TextEncoding::kUtf8 : other_bytes_;
   // Field by field: the caller has just stored them a word at a time, and a wider load of
   // what is still on its way to memory waits.
   marks_.marks = marks.marks;
   marks_.names = marks.names;
   mark_ = 0;
   written_ = 0;
+  line_start_ = 0;
+  moved_ = Moved{};
   if (number == 0) {
     if (field) out_.Write("<u>---- </u>");
     return;
@@ -315,13 +341,17 @@ HtmlForm::ReadyTags HtmlForm::MakeTags(HtmlTargets targets) {
   return tags;
 }
 
-HtmlForm::HtmlForm(OutputFile& out, HtmlTargets targets, HtmlPageSize size)
-    : out_(out), targets_(targets), size_(size), tags_(MakeTags(targets)) {}
+HtmlForm::HtmlForm(OutputFile& out, HtmlTargets targets, HtmlPageSize size,
+                   TextEncoding other_bytes)
+    : out_(out),
+      targets_(targets),
+      size_(size),
+      other_bytes_(other_bytes),
+      tags_(MakeTags(targets)) {}
 
 char* HtmlForm::OpenTag(char* to, const TextMark& mark) {
   const ReadyTag& tag = TagOf(mark);
-  // The bytes of a word or a number need no escaping in a line of ASCII.
-  raw_ = ascii_ && tag.raw;
+  raw_ = ascii_ && RawMark(tag, mark);
   close_ = std::string_view(tag.close, tag.close_size);
   std::memcpy(to, tag.open, sizeof tag.open);
   to += tag.open_size;
@@ -362,7 +392,7 @@ void HtmlForm::SourcePieces(size_t begin, size_t end) {
   if (encoding_ == TextEncoding::kUtf8) {
     // A character that a break cut (one column a byte) is written whole before the break.
     begin = std::max(begin, written_);
-    while (end < line_.size() && (static_cast<unsigned char>(line_[end]) & 0xC0) == 0x80) ++end;
+    while (end < line_.size() && IsUtf8Continuation(static_cast<unsigned char>(line_[end]))) ++end;
     if (begin >= end) return;
     written_ = end;
   }
@@ -447,7 +477,7 @@ bool HtmlForm::SourceInPlace(size_t begin, size_t end) {
       to = AppendDigits(to, mark.link);
       *to++ = '>';
     }
-    to = text(mark.begin, mark.end, tag.raw);
+    to = text(mark.begin, mark.end, RawMark(tag, mark));
     std::memcpy(to, tag.close, sizeof tag.close);
     to += tag.close_size;
     at = mark.end;
@@ -455,6 +485,55 @@ bool HtmlForm::SourceInPlace(size_t begin, size_t end) {
   to = text(at, end, false);
   out_.Commit(static_cast<size_t>(to - start));
   return true;
+}
+
+size_t HtmlForm::ScreenBreak(size_t begin, size_t end) const {
+  const auto byte = [&](size_t at) { return static_cast<unsigned char>(line_[at]); };
+  // Letters, digits, "_" and the bytes of UTF-8 characters make words.
+  const auto in_word = [&](size_t at) {
+    const unsigned char c = byte(at);
+    return c >= 0x80 || c == '_' || (c >= '0' && c <= '9') ||
+           ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+  };
+  // A break cuts nothing next to a blank, nor between a word and what is none.
+  const auto cuts_nothing = [&](size_t at) {
+    return byte(at - 1) == ' ' || byte(at) == ' ' || in_word(at - 1) != in_word(at);
+  };
+  if (end >= line_.size() || cuts_nothing(end)) return end;
+  // Near the break: a few columns, and never more than half of the physical line.
+  const size_t reach = std::min(kScreenBreakReach, (end - line_start_) / 2);
+  for (size_t at = end - 1; at > begin && at + reach >= end; --at) {
+    if (cuts_nothing(at)) return at;
+  }
+  return end;
+}
+
+void HtmlForm::SourceToBreak(size_t begin, size_t end) {
+  const size_t cut = ScreenBreak(begin, end);
+  line_start_ = end;
+  if (cut == end) {
+    Source(begin, end);
+    return;
+  }
+  Source(begin, cut);
+  // The marks open and close within each copy, so that the copies nest in their elements.
+  CloseMark();
+  moved_ = Moved{cut, end, mark_, written_};
+  out_.Write("<span class=pb>");
+  Source(cut, end);
+  CloseMark();
+  out_.Write("</span>");
+}
+
+void HtmlForm::ContinueLine() {
+  if (moved_.begin == moved_.end) return;
+  mark_ = moved_.mark;
+  written_ = moved_.written;
+  out_.Write("<span class=sb>");
+  Source(moved_.begin, moved_.end);
+  CloseMark();
+  out_.Write("</span>");
+  moved_ = Moved{};
 }
 
 void HtmlForm::NamedElement(std::string_view open, std::string_view name, std::string_view close) {
@@ -542,7 +621,7 @@ void HtmlForm::NameReference(std::string_view name) {
 
 void HtmlForm::MapFileName(size_t index, std::string_view name, int64_t first_line) {
   OpenPage();
-  out_.Write("<a id=f.");
+  out_.Write("<a class=f id=f.");
   out_.Number(static_cast<int64_t>(index));
   if (targets_.lines && first_line > 0) {
     out_.Write(" href=#");

@@ -47,14 +47,16 @@ struct HtmlPageState {
 /// Identifiers link to their entries, line numbers to their lines, file names to their
 /// lines and include lines to the map of files; reserved words, comments, strings and
 /// numbers have quiet styles, declarations stand out. Text is escaped; a line that is not
-/// valid UTF-8 shows its bytes from 128 up as the characters of code page 437.
+/// valid UTF-8 shows its bytes from 128 up as the characters of `other_bytes`' code page.
 class HtmlForm {
  public:
-  HtmlForm(OutputFile& out, HtmlTargets targets, HtmlPageSize size);
+  HtmlForm(OutputFile& out, HtmlTargets targets, HtmlPageSize size,
+           TextEncoding other_bytes = TextEncoding::kCp437);
 
   OutputFile& Out() { return out_; }
   HtmlTargets Targets() const { return targets_; }
   HtmlPageSize Size() const { return size_; }
+  TextEncoding OtherBytes() const { return other_bytes_; }
   /// Between two source lines: the pages opened, to go on from in another form.
   HtmlPageState PageState() const { return page_; }
   void SetPageState(HtmlPageState state) { page_ = state; }
@@ -94,6 +96,14 @@ class HtmlForm {
     if (ascii_ && !mark_open_ && SourceInPlace(begin, end)) return;
     SourcePieces(begin, end);
   }
+  /// Source after which the line breaks to go on. Where the break would cut a word and a
+  /// blank or the end of a token stands a little before it, the screen breaks there instead:
+  /// what lies between is written twice, before the break for print alone and after it for
+  /// the screen alone, so that the printed pages stay as they are.
+  void SourceToBreak(size_t begin, size_t end);
+  /// After the break and the indent of a line that goes on: the part moved past the break
+  /// for the screen.
+  void ContinueLine();
   /// False when the line begun holds no tab: a line with nothing to escape holds no control
   /// code.
   bool MayHoldTab() const { return !plain_; }
@@ -129,6 +139,12 @@ class HtmlForm {
   const ReadyTag& TagOf(const TextMark& mark) const {
     return tags_[static_cast<size_t>(mark.style) * 2 + (mark.link_length > 0 ? 1 : 0)];
   }
+  /// True when the bytes of `mark`, in a line of ASCII, need no escaping: a word or a number,
+  /// but not one written with "&" before it, as "&lt" (dialect 5), which a browser would
+  /// take for a character reference.
+  bool RawMark(const ReadyTag& tag, const TextMark& mark) const {
+    return tag.raw && line_[mark.begin] != '&';
+  }
   /// Writes the tag that opens `mark` at `to`, keeps the one that closes it; returns the end.
   char* OpenTag(char* to, const TextMark& mark);
   /// The most that a mark's tags take, beside its link's name, with the words that copying
@@ -140,12 +156,17 @@ class HtmlForm {
   /// Source piece by piece, a mark's tags written as they open and close.
   void SourcePieces(size_t begin, size_t end);
   void CloseMark();
-  /// Text that may not be UTF-8: shown in code page 437 then.
-  void AnyText(std::string_view text);
+  /// Where the screen breaks a line that breaks at `end`, after `begin`: `end`, or a place
+  /// near before it that cuts no word.
+  size_t ScreenBreak(size_t begin, size_t end) const;
+  /// Text that may not be UTF-8: shown in the other bytes' code page then. `in_markup`: as
+  /// WriteHtmlText.
+  void AnyText(std::string_view text, bool in_markup = true);
 
   OutputFile& out_;
   HtmlTargets targets_;
   HtmlPageSize size_;
+  TextEncoding other_bytes_;  // how a text that is not UTF-8 shows
   ReadyTags tags_;
   LineNumberField number_field_;  // of the line listed last, counted up for the next
   HtmlPageState page_;
@@ -155,8 +176,18 @@ class HtmlForm {
   bool ascii_ = true;
   bool plain_ = true;  // the line needs nothing escaped
   LineMarks marks_;
-  size_t mark_ = 0;         // the first mark that does not end before what is written
-  size_t written_ = 0;      // the bytes of the line written, in a UTF-8 line
+  size_t mark_ = 0;        // the first mark that does not end before what is written
+  size_t written_ = 0;     // the bytes of the line written, in a UTF-8 line
+  size_t line_start_ = 0;  // the first byte of the line's text on the physical line
+  // The bytes that the screen shows after the break, and where the marks and the writing
+  // stood before them.
+  struct Moved {
+    size_t begin = 0;
+    size_t end = 0;
+    size_t mark = 0;
+    size_t written = 0;
+  };
+  Moved moved_;
   std::string_view close_;  // what ends the open mark; empty when none is open
   bool mark_open_ = false;
   bool raw_ = false;  // the open mark's bytes need no escaping
@@ -174,7 +205,7 @@ class HtmlForm {
 /// through HtmlForm stands.
 class HtmlLayoutForm {
  public:
-  HtmlLayoutForm(OutputFile&, HtmlTargets, HtmlPageSize) {}
+  HtmlLayoutForm(OutputFile&, HtmlTargets, HtmlPageSize, TextEncoding = TextEncoding::kCp437) {}
 
   HtmlPageState PageState() const { return state_; }
   void SetPageState(HtmlPageState state) { state_ = state; }
@@ -194,6 +225,8 @@ class HtmlLayoutForm {
   /// The layout does not look: a tab is searched for as the print form searches.
   bool MayHoldTab() const { return true; }
   void Source(size_t, size_t) {}
+  void SourceToBreak(size_t, size_t) {}
+  void ContinueLine() {}
 
  private:
   void OpenPage() { state_.Open(); }

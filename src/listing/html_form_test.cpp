@@ -60,6 +60,94 @@ TEST(HtmlFormTest, MarksAreClosedAtABreakAndOpenedAgainAfterIt) {
             "     <a href=#TOTAL>al</a>&lt;<em>0</em> <b>then</b> <i>{done}</i>\n");
 }
 
+TEST(HtmlFormTest, ANameOrNumberWrittenWithAnAmpersandIsEscaped) {
+  // Dialect 5: &lt, &amp and &not are names, &17 a number; raw, a browser shows <, & and ¬.
+  FormRun run;
+  run.form.Text("");
+  run.Take();
+  const std::string line = "&lt := &amp + &notify + &17;";
+  const std::string names = "LTAMPNOTIFY";
+  const TextMark marks[] = {{0, 3, MarkStyle::kName, 0, 2},
+                            {7, 11, MarkStyle::kDeclaration, 2, 3},
+                            {14, 21, MarkStyle::kName, 5, 6},
+                            {24, 27, MarkStyle::kNumber}};
+  for (size_t cut : {line.size(), size_t{9}}) {
+    // Whole, and in two pieces as a break cuts it.
+    run.form.BeginLine(5, false, line, LineMarks{marks, names});
+    run.form.Source(0, cut);
+    run.form.Source(cut, line.size());
+    run.form.EndLine();
+    EXPECT_EQ(run.Take(),
+              "<u id=5></u><a href=#LT>&amp;lt</a> := <a class=d href=#AMP>&amp;amp</a> + "
+              "<a href=#NOTIFY>&amp;notify</a> + <em>&amp;17</em>;\n")
+        << cut;
+  }
+}
+
+// The screen breaks a line that print breaks inside a word at a blank or a token's end near
+// before it: what lies between is written for print before the break and for the screen
+// after it.
+TEST(HtmlFormTest, TheScreenBreaksALineAtABlankOrATokensEndNearTheBreak) {
+  struct Case {
+    const char* label;
+    std::string line;
+    std::vector<TextMark> marks;
+    size_t cut;  // where print breaks the line
+    std::string expected;
+  };
+  const std::string kPrintOnly = "<span class=pb>";
+  const std::string kScreenOnly = "<span class=sb>";
+  const Case cases[] = {
+      {"a name cut after a blank",
+       "x := Total",
+       {{0, 1, MarkStyle::kName, 0, 1}, {5, 10, MarkStyle::kName, 1, 5}},
+       7,
+       "<a href=#X>x</a> := " + kPrintOnly + "<a href=#TOTAL>To</a></span>\n   " + kScreenOnly +
+           "<a href=#TOTAL>To</a></span><a href=#TOTAL>tal</a>\n"},
+      {"a name cut after a token",
+       "Area(Corner)",
+       {},
+       7,
+       "Area(" + kPrintOnly + "Co</span>\n   " + kScreenOnly + "Co</span>rner)\n"},
+      {"a comment cut in a word",
+       "{ a long comment }",
+       {{0, 18, MarkStyle::kComment}},
+       13,
+       "<i>{ a long </i>" + kPrintOnly + "<i>comm</i></span>\n   " + kScreenOnly +
+           "<i>comm</i></span><i>ent }</i>\n"},
+      {"a break at a blank stays", "x := Total", {}, 5, "x := \n   Total\n"},
+      {"a break between tokens stays", "Area(Corner)", {}, 4, "Area\n   (Corner)\n"},
+      {"no blank near enough",
+       "x LongLongLongLongLongName",
+       {},
+       22,
+       "x LongLongLongLongLong\n   Name\n"},
+      {"no more than half the line moves", "a Total", {}, 5, "a Tot\n   al\n"},
+      {"a word of UTF-8",
+       "\xC3\xA9t\xC3\xA9 gr\xC3\xB6\xC3\x9F"
+       "er",
+       {},
+       10,
+       "\xC3\xA9t\xC3\xA9 " + kPrintOnly + "gr\xC3\xB6</span>\n   " + kScreenOnly +
+           "gr\xC3\xB6</span>\xC3\x9F"
+           "er\n"},
+  };
+  for (const Case& c : cases) {
+    FormRun run;
+    run.form.Text("");
+    run.Take();
+    const std::string names = "XTOTAL";
+    run.form.BeginLine(1, false, c.line, LineMarks{c.marks, names});
+    run.form.SourceToBreak(0, c.cut);
+    run.form.EndLine();
+    run.form.Spaces(3);
+    run.form.ContinueLine();
+    run.form.Source(c.cut, c.line.size());
+    run.form.EndLine();
+    EXPECT_EQ(run.Take(), "<u id=1></u>" + c.expected) << c.label;
+  }
+}
+
 TEST(HtmlFormTest, EachLineHasItsNumberAsItsAnchorAlsoWhereTheDigitsGrowOrTheNumbersJump) {
   struct Case {
     int64_t number;
@@ -124,7 +212,7 @@ TEST(HtmlFormTest, LinksOnlyWhereTheirTargetsAreWritten) {
   EXPECT_TRUE(
       text.ends_with("<u id=3></u><span class=d>Total</span> <i>{$I a.inc}</i>\n"
                      "<u>---- </u>Start of include file: A.INC\n"
-                     "      <span class=d>*7</span>      12<a id=f.2>a.inc</a>"))
+                     "      <span class=d>*7</span>      12<a class=f id=f.2>a.inc</a>"))
       << text;
 }
 
@@ -222,6 +310,49 @@ TEST(HtmlFormTest, ALineThatIsNoUtf8ShowsCodePage437AndAUtf8LineIsNeverCut) {
   EXPECT_EQ(run.Take(),
             "<u id=1></u>Gr\u00fc\n\u00dfe\n"
             "<u id=2></u>Gr\u00fc\n\u00dfe\n");
+}
+
+TEST(HtmlFormTest, ALineThatIsNoUtf8ShowsTheCodePageOfTheOtherBytes) {
+  StringOutput output;
+  HtmlForm form(output.file, HtmlTargets{}, HtmlPageSize{}, TextEncoding::kCp1252);
+  form.Text("Caf\xE9");
+  form.BeginLine(1, false, "cr\xE8me", LineMarks{});
+  form.Source(0, 5);
+  form.EndLine();
+  EXPECT_TRUE(output.Text().ends_with("Caf\u00e9<u id=1></u>cr\u00e8me\n")) << output.Text();
+  EXPECT_EQ(form.OtherBytes(), TextEncoding::kCp1252);
+}
+
+TEST(HtmlFormTest, APrintedPageFillsTheSheetsHeightAndPressesItsCharactersToItsWidth) {
+  struct Case {
+    HtmlPageSize size;
+    std::string font;     // the print font, in mm
+    std::string squeeze;  // how the characters are pressed together; empty: not at all
+  };
+  const Case cases[] = {
+      // The defaults: 66 lines of 128 columns take the sheet's height and 70 % of the width.
+      {{60, 116, 12}, "3.371", "0.7003"},
+      // 80 columns fit the sheet's width at the height's font.
+      {{60, 74, 6}, "3.371", ""},
+      // A short page takes a larger font, its characters pressed to half their width at most.
+      {{1, 116, 12}, "4.721", "0.5000"},
+      {{200, 116, 12}, "1.080", ""},
+  };
+  for (const Case& c : cases) {
+    StringOutput output;
+    HtmlForm form(output.file, HtmlTargets{}, c.size);
+    form.BeginDocument("x");
+    const std::string& text = output.Text();
+    EXPECT_NE(text.find("@media print { pre { font-size: " + c.font + "mm; } }"), std::string::npos)
+        << c.size.page_length << " " << text;
+    const size_t squeezed = text.find("transform: scaleX(");
+    if (c.squeeze.empty()) {
+      EXPECT_EQ(squeezed, std::string::npos) << c.size.page_length;
+    } else {
+      EXPECT_EQ(text.substr(squeezed, 25), "transform: scaleX(" + c.squeeze + ")")
+          << c.size.page_length;
+    }
+  }
 }
 
 TEST(HtmlFormTest, TheDocumentHasItsHeadItsStyleAndTheNamesAfterAFullTable) {

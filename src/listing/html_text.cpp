@@ -2,7 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+
+#include "base/utf8.h"
 
 #if defined(QUILLMARK_SIMD) && QUILLMARK_SIMD && defined(__SSE2__)
 #include <emmintrin.h>
@@ -27,21 +30,24 @@ constexpr char16_t kCp437High[128] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-/// A code point below U+10000 as UTF-8.
+// The code points of Windows-1252 from 128 to 159; from 160 on they are the bytes' own. The
+// five bytes without a character are U+FFFD.
+constexpr char16_t kCp1252Low[32] = {
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
+};
+
+/// A code point as UTF-8.
 struct Encoded {
-  char bytes[3];
+  char bytes[4];
   uint8_t length;
 };
 
 constexpr Encoded Encode(char32_t code) {
-  if (code < 0x800) {
-    return Encoded{
-        {static_cast<char>(0xC0 | (code >> 6)), static_cast<char>(0x80 | (code & 0x3F)), 0}, 2};
-  }
-  return Encoded{
-      {static_cast<char>(0xE0 | (code >> 12)), static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
-       static_cast<char>(0x80 | (code & 0x3F))},
-      3};
+  Encoded encoded{};
+  encoded.length = static_cast<uint8_t>(EncodeUtf8(code, encoded.bytes));
+  return encoded;
 }
 
 constexpr std::array<Encoded, 128> MakeCp437() {
@@ -50,6 +56,14 @@ constexpr std::array<Encoded, 128> MakeCp437() {
   return table;
 }
 constexpr std::array<Encoded, 128> kCp437 = MakeCp437();
+
+constexpr std::array<Encoded, 128> MakeCp1252() {
+  std::array<Encoded, 128> table{};
+  for (size_t i = 0; i < 128; ++i)
+    table[i] = Encode(i < 32 ? kCp1252Low[i] : static_cast<char32_t>(0x80 + i));
+  return table;
+}
+constexpr std::array<Encoded, 128> kCp1252 = MakeCp1252();
 
 // What a byte needs: 0 nothing, 1 a reference, 2 a picture, 3 a look at its character.
 constexpr std::array<uint8_t, 256> MakeNeeds() {
@@ -81,26 +95,31 @@ void WritePicture(OutputFile& out, unsigned char byte) {
   out.Write(std::string_view(encoded.bytes, encoded.length));
 }
 
-/// The length of the well-formed UTF-8 character at text[i], or 0.
-size_t CharacterLength(std::string_view text, size_t i, char32_t& code) {
-  auto at = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-  unsigned char lead = at(i);
-  size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-  if (length == 0 || lead > 0xF4 || i + length > text.size()) return 0;
-  code = lead & (0x7F >> length);
-  for (size_t k = 1; k < length; ++k) {
-    if ((at(i + k) & 0xC0) != 0x80) return 0;
-    code = code << 6 | (at(i + k) & 0x3F);
+/// The mark that stands for a character that steers the text or shows nothing.
+void WriteHiddenMark(OutputFile& out, char32_t code, bool in_markup) {
+  char name[16];
+  const int length = std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code));
+  const std::string_view named(name, static_cast<size_t>(length));
+  if (!in_markup) {
+    out.Put('[');
+    out.Write(named);
+    out.Put(']');
+    return;
   }
-  // Overlong forms, surrogates and what lies past U+10FFFF are no characters.
-  if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF)) ||
-      (code >= 0xD800 && code <= 0xDFFF)) {
-    return 0;
-  }
-  return length;
+  out.Write("<span class=z title=");
+  out.Write(named);
+  out.Write("></span>");
 }
 
 }  // namespace
+
+bool IsHiddenFormat(char32_t code) {
+  return code == 0x061C || code == 0x180E || (code >= 0x200B && code <= 0x200F) ||
+         (code >= 0x202A && code <= 0x202E) || (code >= 0x2060 && code <= 0x2064) ||
+         (code >= 0x2066 && code <= 0x206F) || code == 0xFEFF ||
+         (code >= 0xFFF9 && code <= 0xFFFB) || code == 0xE0001 ||
+         (code >= 0xE0020 && code <= 0xE007F);
+}
 
 char* AppendHtmlAscii(char* to, std::string_view text) {
   for (char c : text) {
@@ -165,7 +184,12 @@ std::string_view Cp437Character(unsigned char byte) {
   return std::string_view(encoded.bytes, encoded.length);
 }
 
-void WriteHtmlText(OutputFile& out, std::string_view text, TextEncoding encoding) {
+std::string_view Cp1252Character(unsigned char byte) {
+  const Encoded& encoded = kCp1252[byte & 0x7F];
+  return std::string_view(encoded.bytes, encoded.length);
+}
+
+void WriteHtmlText(OutputFile& out, std::string_view text, TextEncoding encoding, bool in_markup) {
   size_t i = 0;
   while (i < text.size()) {
     // The plain run up to the next byte that needs something.
@@ -185,11 +209,19 @@ void WriteHtmlText(OutputFile& out, std::string_view text, TextEncoding encoding
         ++i;
         break;
       default: {
-        char32_t code = 0;
-        size_t length = encoding == TextEncoding::kUtf8 ? CharacterLength(text, i, code) : 0;
+        const Utf8Character character =
+            encoding == TextEncoding::kUtf8 ? DecodeUtf8(text, i) : Utf8Character{};
+        const char32_t code = character.code;
+        const size_t length = character.bytes;
         if (length == 0) {
-          out.Write(Cp437Character(byte));
+          out.Write(encoding == TextEncoding::kCp1252 ? Cp1252Character(byte)
+                                                      : Cp437Character(byte));
           ++i;
+          break;
+        }
+        if (IsHiddenFormat(code)) {
+          WriteHiddenMark(out, code, in_markup);
+          i += length;
           break;
         }
         // HTML forbids the C1 controls and the noncharacters.

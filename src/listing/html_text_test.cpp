@@ -37,6 +37,28 @@ TEST(HtmlTextTest, Utf8PassesButWhatHtmlForbidsIsReplaced) {
   EXPECT_EQ(Html("\xED\xA0\x80"), "\u03C6\u00E1\u00C7") << "a surrogate is no character";
 }
 
+TEST(HtmlTextTest, CharactersThatSteerOrHideTextBecomeVisibleMarks) {
+  // "Trojan Source": an override and an isolate would show the comment's end before its text.
+  EXPECT_EQ(Html("{ x \u202E } if admin \u2066 begin"),
+            "{ x <span class=z title=U+202E></span> } if admin "
+            "<span class=z title=U+2066></span> begin");
+  for (char32_t code : {0x061C, 0x180E, 0x200B, 0x200D, 0x200F, 0x202A, 0x2060, 0x2069, 0x206F,
+                        0xFEFF, 0xFFF9, 0xE0001, 0xE0041, 0xE007F}) {
+    EXPECT_TRUE(IsHiddenFormat(code)) << std::hex << static_cast<uint32_t>(code);
+  }
+  // Letters, marks that combine, a space of its own width and the joiner's neighbours stay.
+  for (char32_t code :
+       {0x0041, 0x00AD, 0x0301, 0x200A, 0x2010, 0x2065, 0x2070, 0xFEFE, 0xFFFC, 0xE0000, 0xE0080}) {
+    EXPECT_FALSE(IsHiddenFormat(code)) << std::hex << static_cast<uint32_t>(code);
+  }
+  EXPECT_EQ(Html("tot\u200Bal"), "tot<span class=z title=U+200B></span>al");
+  EXPECT_EQ(Html("\xF3\xA0\x80\x81"), "<span class=z title=U+E0001></span>");
+  // Where no element may stand, the document's title: the character's name in brackets.
+  StringOutput title;
+  WriteHtmlText(title.file, "a\u202Eb", TextEncoding::kUtf8, false);
+  EXPECT_EQ(title.Text(), "a[U+202E]b");
+}
+
 TEST(HtmlTextTest, Cp437ShowsEveryHighByteAsItsCharacter) {
   EXPECT_EQ(Html("Gr\x81\xE1"
                  "e \xB3\xC4\xDA \xFF",
@@ -44,6 +66,19 @@ TEST(HtmlTextTest, Cp437ShowsEveryHighByteAsItsCharacter) {
             "Gr\u00fc\u00dfe \u2502\u2500\u250C \u00A0");
   EXPECT_EQ(Cp437Character(0x80), "\u00C7");
   EXPECT_EQ(Cp437Character(0x9E), "\u20A7");
+}
+
+TEST(HtmlTextTest, Cp1252ShowsTheCharactersOfWindows) {
+  EXPECT_EQ(Html("Caf\xE9 \x93na\xEFve\x94 \x80\x85 \xFF", TextEncoding::kCp1252),
+            "Caf\u00e9 \u201cna\u00efve\u201d \u20ac\u2026 \u00ff");
+  EXPECT_EQ(Cp1252Character(0xA0), "\u00A0");
+  EXPECT_EQ(Cp1252Character(0x9F), "\u0178");
+  // Five bytes have no character in Windows-1252.
+  for (unsigned char byte : {0x81, 0x8D, 0x8F, 0x90, 0x9D}) {
+    EXPECT_EQ(Cp1252Character(byte), "\uFFFD") << static_cast<int>(byte);
+  }
+  // Markup and control codes are shown as in every other text.
+  EXPECT_EQ(Html("<\x01\xE9>", TextEncoding::kCp1252), "&lt;\u2401\u00e9&gt;");
 }
 
 TEST(HtmlTextTest, PlainTextIsFoundAtEveryPlaceOfTheSixteenByteSteps) {

@@ -2,18 +2,16 @@
 
 #include <cstring>
 
+#include "base/decimal.h"
+
 namespace quillmark {
 
 LineNumberField::LineNumberField() { std::memset(text_, ' ', sizeof text_); }
 
 void LineNumberField::Set(int64_t number) {
   std::memset(text_, ' ', kEnd);
-  int at = kEnd;
-  uint64_t rest = static_cast<uint64_t>(number);
-  do {
-    text_[--at] = static_cast<char>('0' + rest % 10);
-    rest /= 10;
-  } while (rest != 0 && at > 0);
+  const auto at =
+      static_cast<int>(DecimalDigitsBefore(text_ + kEnd, static_cast<uint64_t>(number)) - text_);
   start_ = at < kEnd - kWidth ? at : kEnd - kWidth;
 }
 

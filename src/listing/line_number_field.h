@@ -7,7 +7,8 @@ namespace quillmark {
 
 /// The field of a listed line's number: the number right-aligned in four columns (a longer
 /// one takes its width) and a blank. Lines come numbered one after the other, so the digits
-/// are counted up in place rather than divided out for each line.
+/// are counted up in place rather than divided out for each line: a step that touches one
+/// digit mostly, where writing the number afresh (DecimalDigitsBefore) divides out them all.
 class LineNumberField {
  public:
   LineNumberField();

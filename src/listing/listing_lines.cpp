@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/utf8.h"
 #include "listing/utf8_columns.h"
 
 namespace quillmark {
@@ -32,6 +33,7 @@ int64_t BasicListingLines<Form>::BreakLine(bool indent) {
     out.Spaces(kNumberField);
     column += kNumberField;
   }
+  if (indent) out.ContinueLine();
   return column;
 }
 
@@ -89,8 +91,13 @@ void BasicListingLines<Form>::ListLine(int64_t number, std::string_view text,
         continue;
       }
       size_t count = run_end - index;
-      if (static_cast<int64_t>(count) > room) count = static_cast<size_t>(room);
-      out.Source(index, index + count);
+      if (static_cast<int64_t>(count) > room) {
+        // The line breaks right after what fits.
+        count = static_cast<size_t>(room);
+        out.SourceToBreak(index, index + count);
+      } else {
+        out.Source(index, index + count);
+      }
       index += count;
       column += static_cast<int64_t>(count);
       // Each character takes one column off the distance to the next tab stop.
@@ -109,30 +116,40 @@ void BasicListingLines<Form>::ListCharacters(std::string_view text, int64_t colu
   const int64_t width = layout_.line_width;
   int tab_counter = kTabStop;
   size_t index = 0;
+  // The characters laid out on the physical line and not yet handed to the form.
+  size_t pending = 0;
   while (index < text.size()) {
     unsigned char lead = static_cast<unsigned char>(text[index]);
     if (lead == '\t') {
+      if (pending < index) out.Source(pending, index);
       column = Tab(column, tab_counter);
-      ++index;
+      pending = ++index;
       continue;
     }
-    size_t length = Utf8Length(lead);
-    int columns = lead < 0x80 ? 1 : DisplayColumns(DecodeUtf8(text.data() + index, length));
+    int columns = 1;
+    size_t length = 1;
+    if (lead >= 0x80) {
+      // The line is well-formed UTF-8: every character decodes.
+      const Utf8Character character = DecodeUtf8(text, index);
+      columns = DisplayColumns(character.code);
+      length = character.bytes;
+    }
     const size_t start = index;
     index += length;
     // A character of no width stays with the one before it.
     if (columns > 0 && width - column < columns) {
+      if (pending < start) out.SourceToBreak(pending, start);
+      pending = start;
       column = BreakLine(true);
       // The character that caused the break takes one column less, as in a line of bytes.
-      out.Source(start, index);
       column += columns - 1;
       tab_counter = StepTab(kTabStop, columns);
       continue;
     }
-    out.Source(start, index);
     column += columns;
     tab_counter = StepTab(tab_counter, columns);
   }
+  if (pending < text.size()) out.Source(pending, text.size());
   out.EndLine();
 }
 

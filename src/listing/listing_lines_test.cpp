@@ -170,6 +170,23 @@ INSTANTIATE_TEST_SUITE_P(
                              {Letters(1, 9), Letters(10, 12)}}),
     [](const testing::TestParamInfo<LineCase>& param_info) { return param_info.param.label; });
 
+// Whether a line is ASCII is tested a block at a time (sixteen or eight bytes, by the build):
+// one wide character at any place of a line of any length up to three blocks is measured in
+// its two columns, and the line just fits the first physical line (as bytes it would not).
+TEST(ListLineUtf8Test, AWideCharacterAnywhereInTheLineTakesTwoColumns) {
+  for (int letters = 0; letters <= 45; ++letters) {
+    for (int at = 0; at <= letters; ++at) {
+      const std::string text = Letters(1, at) + kWide + Letters(at + 1, letters);
+      ListingHarness listing({false, letters + 3, 0, true}, 1000);
+      listing.lines.ListLine(1, text);
+      std::vector<std::string> lines = listing.Lines();
+      EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.end()),
+                std::vector<std::string>{text})
+          << letters << " letters, the wide character after " << at;
+    }
+  }
+}
+
 TEST(ListLinePageTest, AWrapThatFillsThePagePutsTheContinuationUnderTheNextHeader) {
   ListingHarness listing({false, 20, 0}, 2);
   listing.pages.current_header = "H";

@@ -81,14 +81,14 @@ class BasicListingPages {
 };
 
 /// Pages of their own, written to `out`, shaped as `like` is: the same length and width, and
-/// for an HTML form the same targets and page size.
+/// for an HTML form the same targets, page size and code page of other bytes.
 template <class Form, class Like>
 BasicListingPages<Form> PagesLike(OutputFile& out, const BasicListingPages<Like>& like) {
   if constexpr (std::is_same_v<Like, PrintForm>) {
     return BasicListingPages<Form>(out, like.PageLength(), like.LineWidth());
   } else {
     return BasicListingPages<Form>(out, like.PageLength(), like.LineWidth(), like.form().Targets(),
-                                   like.form().Size());
+                                   like.form().Size(), like.form().OtherBytes());
   }
 }
 

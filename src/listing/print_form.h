@@ -70,6 +70,10 @@ class PrintForm {
   void Source(size_t begin, size_t end) {
     out_.Write(std::string_view(line_.data() + begin, end - begin));
   }
+  /// Bytes [begin, end) of the line begun, after which the line breaks to go on.
+  void SourceToBreak(size_t begin, size_t end) { Source(begin, end); }
+  /// After the break and the indent of a line that goes on.
+  void ContinueLine() {}
 
   /// A name of the cross-reference, on its line.
   void EntryName(std::string_view name) { out_.Write(name); }

@@ -55,7 +55,13 @@ void BasicSourceListing<Form>::IncludeMissing(std::string_view name) {
 
 template <class Form>
 void BasicSourceListing<Form>::IncludeRefused(std::string_view name, IncludeRefusal why) {
-  lines_.ListLine(0, IncludeRefusedMessage(name, why));
+  std::string message = IncludeRefusedMessage(name, why);
+  std::string_view lines = message;
+  for (size_t end = lines.find('\n'); end != std::string_view::npos; end = lines.find('\n')) {
+    lines_.ListLine(0, lines.substr(0, end));
+    lines.remove_prefix(end + 1);
+  }
+  lines_.ListLine(0, lines);
 }
 
 template class BasicSourceListing<PrintForm>;

@@ -1,11 +1,14 @@
 #include "listing/utf8_columns.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+
+#if defined(QUILLMARK_SIMD) && QUILLMARK_SIMD && defined(__SSE2__)
+#include <emmintrin.h>
+#define QUILLMARK_UTF8_SSE2 1
+#endif
 
 namespace quillmark {
 namespace {
@@ -123,15 +126,26 @@ bool InTable(const Range (&table)[N], char32_t code) {
 bool IsAscii(std::string_view text) {
   const char* data = text.data();
   size_t size = text.size();
-  // Sixteen bytes a step, the last block overlapping the one before: any byte with its high
-  // bit set ends the test. Shorter texts take two overlapping words.
+  // Sixteen bytes a step with SSE2, else eight, the last block overlapping the one before:
+  // any byte with its high bit set ends the test. Shorter texts take two overlapping words.
   if (size >= 16) {
+#ifdef QUILLMARK_UTF8_SSE2
     __m128i high = _mm_setzero_si128();
     for (size_t i = 0; i + 16 <= size; i += 16) {
       high = _mm_or_si128(high, _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i)));
     }
     high = _mm_or_si128(high, _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + size - 16)));
     return _mm_movemask_epi8(high) == 0;
+#else
+    uint64_t high = 0;
+    uint64_t word;
+    for (size_t i = 0; i + 8 <= size; i += 8) {
+      std::memcpy(&word, data + i, 8);
+      high |= word;
+    }
+    std::memcpy(&word, data + size - 8, 8);
+    return ((high | word) & 0x8080808080808080u) == 0;
+#endif
   }
   if (size >= 8) {
     uint64_t first, last;
@@ -148,57 +162,6 @@ bool IsAscii(std::string_view text) {
   unsigned char any = 0;
   for (size_t i = 0; i < size; ++i) any |= static_cast<unsigned char>(data[i]);
   return any < 0x80;
-}
-
-bool IsValidUtf8(std::string_view text) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  size_t size = text.size();
-  size_t i = 0;
-  while (i < size) {
-    unsigned char lead = bytes[i];
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t length;
-    unsigned char low = 0x80;   // the bounds of the second byte, which rule out overlong
-    unsigned char high = 0xBF;  // forms, surrogates and code points past U+10FFFF
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (size - i < length) return false;
-    if (bytes[i + 1] < low || bytes[i + 1] > high) return false;
-    for (size_t k = 2; k < length; ++k) {
-      if ((bytes[i + k] & 0xC0) != 0x80) return false;
-    }
-    i += length;
-  }
-  return true;
-}
-
-char32_t DecodeUtf8(const char* bytes, size_t length) {
-  const auto* b = reinterpret_cast<const unsigned char*>(bytes);
-  switch (length) {
-    case 1:
-      return b[0];
-    case 2:
-      return (char32_t{b[0] & 0x1Fu} << 6) | (b[1] & 0x3Fu);
-    case 3:
-      return (char32_t{b[0] & 0x0Fu} << 12) | (char32_t{b[1] & 0x3Fu} << 6) | (b[2] & 0x3Fu);
-    default:
-      return (char32_t{b[0] & 0x07u} << 18) | (char32_t{b[1] & 0x3Fu} << 12) |
-             (char32_t{b[2] & 0x3Fu} << 6) | (b[3] & 0x3Fu);
-  }
 }
 
 int DisplayColumns(char32_t code) {

@@ -4,20 +4,10 @@
 
 #include <string>
 
+#include "base/utf8.h"
+
 namespace quillmark {
 namespace {
-
-TEST(Utf8ColumnsTest, TellsWellFormedUtf8) {
-  for (const char* text : {"", "plain", "\xC3\xBC", "\xE6\xBC\xA2\xE5\xAD\x97", "\xF0\x9F\x98\x80",
-                           "\xF4\x8F\xBF\xBF", "e\xCC\x81", "\xEF\xBB\xBF"}) {
-    EXPECT_TRUE(IsValidUtf8(text)) << text;
-  }
-  for (const char* text : {"\x80", "a\xBC", "\xE6\xBC", "\xC3", "\xC0\xAF", "\xC1\xBF",
-                           "\xE0\x80\xAF", "\xF0\x8F\xBF\xBF", "\xED\xA0\x80", "\xF4\x90\x80\x80",
-                           "\xF5\x80\x80\x80", "\xFF", "\xE6\x41\xA2"}) {
-    EXPECT_FALSE(IsValidUtf8(text)) << testing::PrintToString(std::string(text));
-  }
-}
 
 TEST(Utf8ColumnsTest, AsciiIsTestedInBlocksAndTheRest) {
   // Every length up to three blocks, with one high byte at every place.
@@ -53,8 +43,10 @@ TEST(Utf8ColumnsTest, DecodesAndMeasuresCharacters) {
   };
   for (const Case& c : cases) {
     std::string bytes = c.bytes;
-    ASSERT_EQ(Utf8Length(static_cast<unsigned char>(bytes[0])), bytes.size()) << bytes;
-    EXPECT_EQ(DecodeUtf8(bytes.data(), bytes.size()), c.code) << bytes;
+    const Utf8Character character = DecodeUtf8(bytes, 0);
+    ASSERT_EQ(character.bytes, bytes.size()) << bytes;
+    EXPECT_EQ(Utf8Length(static_cast<unsigned char>(bytes[0])), bytes.size()) << bytes;
+    EXPECT_EQ(character.code, c.code) << bytes;
     EXPECT_EQ(DisplayColumns(c.code), c.columns) << bytes;
   }
 }

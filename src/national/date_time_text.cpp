@@ -1,5 +1,7 @@
 #include "national/date_time_text.h"
 
+#include "base/decimal.h"
+
 namespace quillmark {
 namespace {
 
@@ -12,8 +14,7 @@ constexpr DateField kDateOrderTable[3][3] = {
 };
 
 void AppendTwoDigits(std::string& text, int value) {
-  text += static_cast<char>('0' + value / 10 % 10);
-  text += static_cast<char>('0' + value % 10);
+  text.append(kDigitPairs + 2 * (value % 100), 2);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 
 namespace quillmark {
 
@@ -10,6 +12,8 @@ class ByteSource {
   virtual ~ByteSource() = default;
   /// Reads up to `size` bytes; returns 0 at the end. A failure throws IoFailure.
   virtual size_t Read(char* buffer, size_t size) = 0;
+  /// The bytes it holds, where they are known before it is read: a disk file's size.
+  virtual std::optional<uint64_t> Size() const { return std::nullopt; }
 };
 
 /// Where output bytes go: a disk file, the print spooler, standard output, or memory.

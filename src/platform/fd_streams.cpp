@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/program_exit.h"
@@ -24,6 +25,11 @@ class FdSource final : public ByteSource {
       if (got >= 0) return static_cast<size_t>(got);
       if (errno != EINTR) ThrowIoFailure("Cannot read", name_, errno);
     }
+  }
+  std::optional<uint64_t> Size() const override {
+    struct stat info;
+    if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return static_cast<uint64_t>(info.st_size);
   }
 
  private:

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -45,6 +46,20 @@ TEST(FdStreamsTest, ClosedPipeEndsQuietlyButNotAsSuccess) {
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->message, "");
   EXPECT_EQ(failure->code, kExitBrokenPipe);
+}
+
+TEST(FdStreamsTest, ADiskFileTellsItsSizeAndAPipeDoesNot) {
+  char path[] = "/tmp/quillmark-size-XXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  unlink(path);
+  ASSERT_EQ(write(fd, "program p;\n", 11), 11);
+  EXPECT_EQ(MakeFdSource(fd, "a file")->Size(), std::optional<uint64_t>(11));
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  close(fds[1]);
+  EXPECT_EQ(MakeFdSource(fds[0], "a pipe")->Size(), std::nullopt);
+  EXPECT_EQ(MakeEmptySource()->Size(), std::nullopt);
 }
 
 TEST(FdStreamsTest, NulDeviceStreams) {

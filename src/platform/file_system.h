@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,21 @@ struct InputIsOutput {
 /// How a listing destination is reached.
 enum class ListingTarget { kFile, kNull, kStandardOutput, kPrinter };
 
+/// A listing destination opened: its sink, or why it cannot be opened.
+struct OpenedListing {
+  std::unique_ptr<ByteSink> sink;  ///< nullptr when the destination cannot be opened
+  std::string refusal;             ///< then why: one line that names the listing as written
+};
+
+/// What has a name, as a message tells why it is no file to read.
+enum class NameKind : uint8_t {
+  kNothing,   ///< nothing has that name
+  kFile,      ///< a file that can be read (FileExists)
+  kFolder,    ///< a folder
+  kNotAFile,  ///< a FIFO, a socket or a device
+  kDenied,    ///< a file that may not be read, or in a folder that may not be searched
+};
+
 /// The file services a run uses. Names are DOS-like: "\" and "/" both separate
 /// directories and letter case does not matter. Tests replace this with memory files.
 class FileSystem {
@@ -41,11 +57,16 @@ class FileSystem {
   /// Opens an existing file for reading; a failure throws IoFailure, and a file that the
   /// listing is written to (by device and inode or by resolved path) throws InputIsOutput.
   virtual std::unique_ptr<ByteSource> OpenRead(std::string_view name) = 0;
-  /// Opens the listing destination; nullptr when it cannot be opened. A file takes the
-  /// destination's place only when the sink is closed: dropped unclosed, the sink leaves the
+  /// What has the name: why FileExists does not find it, or whether it is a folder.
+  virtual NameKind KindOf(std::string_view name) = 0;
+  /// Opens the listing destination, or tells why it cannot be opened. The listing reaches
+  /// its destination only when the sink is closed: dropped unclosed, the sink leaves the
   /// destination as it was, and a print job is cancelled. From then on the files written
   /// (standard output too, when it is a file) are no inputs.
-  virtual std::unique_ptr<ByteSink> CreateListing(std::string_view name) = 0;
+  virtual OpenedListing CreateListing(std::string_view name) = 0;
+  /// True once the run's listing has been copied into its destination, which could not be
+  /// replaced whole.
+  virtual bool ListingCopiedIntoPlace() const = 0;
   /// Which kind of destination the name designates.
   virtual ListingTarget ClassifyListing(std::string_view name) = 0;
   /// True when both names designate one existing file.

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 #include "base/upper_table.h"
 
@@ -16,11 +16,15 @@ namespace quillmark {
 /// The entries of the folders that names are matched in without regard to case. A folder is
 /// read once and kept under its device and inode, so that every spelling of it ("big",
 /// "big/./", "big/../big") shares one copy. What is kept is bounded: the folders used least
-/// recently are dropped once the entries pass the byte bound; the folder just read is kept
-/// even when it alone is larger.
+/// recently are dropped once the entries pass the byte bound. A folder is kept compactly, its
+/// names one after another and a sorted table of their hashes (some 16 bytes an entry beside
+/// the name), as long as it takes at most half the bound; a larger one keeps the hashes
+/// alone, which tell at once that most names are not there, and is read again, keeping only
+/// what matches, for a name that may be there; one whose hashes pass half the bound too
+/// keeps nothing but the answers found. So a folder of millions of entries holds little.
 class FolderCache {
  public:
-  /// The estimated memory of the entries kept, names and table overhead included.
+  /// The memory of the entries kept.
   static constexpr size_t kDefaultByteBound = size_t{64} << 20;
 
   enum class Found {
@@ -33,9 +37,9 @@ class FolderCache {
   explicit FolderCache(const UpperTable& upper, size_t byte_bound = kDefaultByteBound);
 
   /// How `component` is found in `folder` ("" the working folder, else ending in "/") when
-  /// that folder has been read; kUnknown when it has not. Reads no folder.
+  /// what is kept of that folder tells; kUnknown when it does not. Reads no folder.
   Found Cached(const std::string& folder, std::string_view component, std::string& match);
-  /// The same, reading the folder first when it is not kept yet.
+  /// The same, reading the folder when what is kept does not tell.
   Found Read(const std::string& folder, std::string_view component, std::string& match);
   /// True when no other spelling equals `component` without regard to case ("-", "1.2"):
   /// then no folder need be read to look for it.
@@ -45,6 +49,8 @@ class FolderCache {
 
   size_t BytesHeld() const { return bytes_held_; }
   size_t FoldersHeld() const { return folders_.size(); }
+  /// The times a folder too large to keep has been read again to look for a name.
+  size_t Rereads() const { return rereads_; }
 
  private:
   struct Key {
@@ -55,16 +61,39 @@ class FolderCache {
   struct KeyHash {
     size_t operator()(const Key& key) const { return key.device * 0x9E3779B97F4A7C15u ^ key.inode; }
   };
+  /// An entry kept: the hash of its upper-cased name and where its name lies in `names`.
+  struct Entry {
+    uint64_t hash;
+    uint32_t offset;
+    uint32_t length;
+  };
+  /// A name's answer in a folder not kept whole: kExact, kOther with its match, or kMissing.
+  struct Answer {
+    Found found;
+    std::string match;
+  };
+  enum class Kept : uint8_t {
+    kWhole,    ///< every entry, by `names` and `entries`
+    kHashes,   ///< the sorted hashes of the upper-cased names of all entries, and answers
+    kAnswers,  ///< the answers alone
+  };
   struct Folder {
-    /// Upper-cased name to the entry that equals it, the first in byte order.
-    std::unordered_map<std::string, std::string> by_upper;
-    /// Every entry that shares its upper-cased form with another (rare: "a.pas", "A.PAS").
-    std::unordered_set<std::string> twins;
+    Kept kept = Kept::kWhole;
+    std::string names;
+    std::vector<Entry> entries;  // sorted by hash
+    std::vector<uint64_t> hashes;
+    std::unordered_map<std::string, Answer> answers;  // by the spelling asked for
     size_t bytes = 0;
     std::list<Key>::iterator recent;
   };
 
+  /// The answer from what is kept of the folder; kUnknown when only reading it can tell.
   Found Look(const Folder& folder, std::string_view component, std::string& match) const;
+  /// Reads the folder for the entries that equal `component` without regard to case.
+  Found Scan(const std::string& folder, std::string_view component, std::string& match);
+  void Remember(Folder& folder, std::string_view component, Found found, const std::string& match);
+  bool EqualWithoutCase(std::string_view a, std::string_view b) const;
+  uint64_t UpperHash(std::string_view name) const;
   Folder* Known(const std::string& folder);
   Folder* Load(const std::string& folder);
   void Touch(Folder& folder);
@@ -78,6 +107,7 @@ class FolderCache {
   /// Spellings already traced to their folder, so that a known spelling costs no system call.
   std::unordered_map<std::string, Key> spellings_;
   size_t bytes_held_ = 0;
+  size_t rereads_ = 0;
 };
 
 }  // namespace quillmark

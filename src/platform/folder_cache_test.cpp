@@ -51,35 +51,61 @@ TEST_F(FolderCacheTest, StaysWithinItsBoundAndStillAnswers) {
   size_t one_folder = unbounded.BytesHeld();
   ASSERT_GT(one_folder, 0u);
 
-  // Room for two folders and a half: reading all six keeps at most two.
-  FolderCache cache(upper_, one_folder * 5 / 2);
+  // Room for four folders and a half, each small enough to keep whole: reading all six
+  // keeps at most four.
+  const size_t bound = one_folder * 9 / 2;
+  FolderCache cache(upper_, bound);
   for (int round = 0; round < 3; ++round) {
     for (int folder = 0; folder < kFolders; ++folder) {
       EXPECT_EQ(cache.Read(Folder(folder), "FILE3.PAS", match), FolderCache::Found::kOther);
       EXPECT_EQ(match, "file3.pas");
-      EXPECT_LE(cache.BytesHeld(), one_folder * 5 / 2);
-      EXPECT_LE(cache.FoldersHeld(), 2u);
+      EXPECT_LE(cache.BytesHeld(), bound);
+      EXPECT_LE(cache.FoldersHeld(), 4u);
     }
   }
-  // A folder larger than the bound is still held, alone.
-  FolderCache tiny(upper_, 1);
-  tiny.Read(Folder(0), "X", match);
-  tiny.Read(Folder(1), "X", match);
-  EXPECT_EQ(tiny.FoldersHeld(), 1u);
-  EXPECT_EQ(tiny.Cached(Folder(1), "FILE1.PAS", match), FolderCache::Found::kOther);
+  EXPECT_EQ(cache.Rereads(), 0u);
 }
 
 TEST_F(FolderCacheTest, TheMostRecentlyUsedFolderStays) {
   FolderCache unbounded(upper_);
   std::string match;
   unbounded.Read(Folder(0), "X", match);
-  FolderCache cache(upper_, unbounded.BytesHeld() * 5 / 2);
-  cache.Read(Folder(0), "X", match);
-  cache.Read(Folder(1), "X", match);
+  FolderCache cache(upper_, unbounded.BytesHeld() * 9 / 2);
+  for (int folder = 0; folder < 4; ++folder) cache.Read(Folder(folder), "X", match);
   cache.Cached(Folder(0), "X", match);  // used again: f1 is now the oldest
-  cache.Read(Folder(2), "X", match);
+  cache.Read(Folder(4), "X", match);
   EXPECT_NE(cache.Cached(Folder(0), "X", match), FolderCache::Found::kUnknown);
   EXPECT_EQ(cache.Cached(Folder(1), "X", match), FolderCache::Found::kUnknown);
+}
+
+// A folder too large for half the bound is not kept whole: the hashes of its names
+// answer for names that are not there, and the folder is read again for one that may be,
+// keeping only its answer; with the hashes too large as well, only the answers are kept.
+TEST_F(FolderCacheTest, AFolderTooLargeToKeepIsReadAgainForItsMatches) {
+  FolderCache unbounded(upper_);
+  std::string match;
+  unbounded.Read(Folder(0), "X", match);
+  const size_t one_folder = unbounded.BytesHeld();
+  std::ofstream(Folder(0) + "Twin.pas");
+  std::ofstream(Folder(0) + "TWIN.PAS");
+  const size_t kHashes = (kFiles + 2) * sizeof(uint64_t);
+  for (size_t bound : {one_folder * 2, kHashes}) {
+    FolderCache cache(upper_, bound);
+    EXPECT_EQ(cache.Read(Folder(0), "FILE7.PAS", match), FolderCache::Found::kOther);
+    EXPECT_EQ(match, "file7.pas");
+    EXPECT_EQ(cache.Rereads(), 1u);
+    // Asked again, the answer is kept; a name that is not there costs no reading while the
+    // hashes are kept.
+    EXPECT_EQ(cache.Cached(Folder(0), "FILE7.PAS", match), FolderCache::Found::kOther);
+    const bool indexed = bound > kHashes * 2;
+    EXPECT_EQ(cache.Read(Folder(0), "FILE999.PAS", match), FolderCache::Found::kMissing);
+    EXPECT_EQ(cache.Rereads(), indexed ? 1u : 2u) << bound;
+    // Of twins the first in byte order is the match; each twin is itself.
+    EXPECT_EQ(cache.Read(Folder(0), "twin.pas", match), FolderCache::Found::kOther);
+    EXPECT_EQ(match, "TWIN.PAS");
+    EXPECT_EQ(cache.Read(Folder(0), "Twin.pas", match), FolderCache::Found::kExact);
+    EXPECT_LE(cache.BytesHeld(), bound / 2 + 4 * 160u);  // with four answers
+  }
 }
 
 }  // namespace

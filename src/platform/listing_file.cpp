@@ -7,16 +7,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
+
+#include "base/path_names.h"
 #include "platform/fd_streams.h"
 #include "platform/posix_paths.h"
 #include "platform/program_exit.h"
 #include "platform/signal_cleanup.h"
+#include "platform/staged_listing.h"
+#include "platform/temp_beside.h"
 
 namespace quillmark {
 namespace {
 
 constexpr int kMaxLinkHops = 40;  // as the system allows when it follows links itself
-constexpr int kTempNameTries = 100;
 // The stretch of a listing after which the system is asked to start writing it to disk.
 constexpr off_t kWritebackStep = off_t{16} << 20;
 // How far behind the writing a listing's pages are let go (by then they are on disk), and
@@ -47,20 +51,41 @@ int OpenToLetGo(const std::string& path) {
   throw IoFailure{std::string(action) + " " + name + ": " + strerror(error), kExitIoError};
 }
 
-/// The listing written as a new file beside its destination, put in its place on Close.
+/// Why a listing cannot be made: the system's reason, or the folder that is not there.
+std::string CannotCreate(const std::string& name, int error) {
+  if (error == ENOENT) {
+    std::string_view folder = FolderPart(name);
+    if (!folder.empty()) {
+      return "Cannot create " + name + ": the folder " + std::string(folder) + " does not exist";
+    }
+  }
+  return "Cannot create " + name + ": " + strerror(error);
+}
+
+OpenedListing Refused(std::string reason) { return OpenedListing{nullptr, std::move(reason)}; }
+
+/// True when a rename over the destination failed for the destination's sake, not the
+/// listing's: the listing can still be copied into it.
+bool RefusesReplacing(int error) {
+  return error == EPERM || error == EACCES || error == EBUSY || error == EXDEV;
+}
+
+/// The listing written as a new file beside its destination, put in its place on Close. A
+/// destination that refuses the rename gets the complete listing copied into it instead.
 class ReplacingSink final : public ByteSink {
  public:
   /// `replacing`: an old listing is there, which the rename on Close replaces; `old_fd`
   /// reads it, or is -1.
-  ReplacingSink(int fd, int folder_fd, std::string temp_name, std::string target_name,
-                std::string name, std::function<void()> on_replaced, bool replacing, int old_fd)
+  ReplacingSink(int fd, int folder_fd, std::string temp_name, std::string target, std::string name,
+                std::function<void(ListingPlacement)> on_placed, bool replacing, int old_fd)
       : fd_(fd),
+        lock_fd_(fcntl(fd, F_DUPFD_CLOEXEC, 0)),
         folder_fd_(folder_fd),
         old_fd_(old_fd),
         temp_name_(std::move(temp_name)),
-        target_name_(std::move(target_name)),
+        target_(std::move(target)),
         name_(std::move(name)),
-        on_replaced_(std::move(on_replaced)),
+        on_placed_(std::move(on_placed)),
         replacing_(replacing) {
     LetOldGoAhead();
   }
@@ -68,8 +93,10 @@ class ReplacingSink final : public ByteSink {
     if (fd_ >= 0) close(fd_);
     if (old_fd_ >= 0) close(old_fd_);
     // Not closed, or closing failed: the run did not write it all, so the destination stays.
-    if (!replaced_) unlinkat(folder_fd_, temp_name_.c_str(), 0);
+    if (!placed_) unlinkat(folder_fd_, temp_name_.c_str(), 0);
     SignalCleanup::DisarmRemoval();
+    // The lock goes last: until the file is gone, other runs know it is in use.
+    if (lock_fd_ >= 0) close(lock_fd_);
     close(folder_fd_);
   }
   ReplacingSink(const ReplacingSink&) = delete;
@@ -105,15 +132,36 @@ class ReplacingSink final : public ByteSink {
     int fd = fd_;
     fd_ = -1;
     if (close(fd) != 0 && errno != EINTR) Fail("Cannot close", name_, errno);
-    if (renameat(folder_fd_, temp_name_.c_str(), folder_fd_, target_name_.c_str()) != 0) {
+    std::string last = PosixLastPart(target_);
+    if (renameat(folder_fd_, temp_name_.c_str(), folder_fd_, last.c_str()) == 0) {
+      Placed(ListingPlacement::kReplaced);
+      return;
+    }
+    int error = errno;
+    if (!replacing_ || !RefusesReplacing(error) || lock_fd_ < 0) Fail("Cannot close", name_, error);
+    // The old listing stays where it is: the complete listing goes into it.
+    int target_fd = open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (target_fd < 0) Fail("Cannot write", name_, errno);
+    struct Closer {
+      int fd;
+      ~Closer() { close(fd); }
+    } closer{target_fd};
+    CopyIntoPlace(lock_fd_, target_fd, name_);
+    if (close(target_fd) != 0 && errno != EINTR) {
+      closer.fd = -1;
       Fail("Cannot close", name_, errno);
     }
-    replaced_ = true;
-    SignalCleanup::DisarmRemoval();
-    if (on_replaced_) on_replaced_();
+    closer.fd = -1;
+    unlinkat(folder_fd_, temp_name_.c_str(), 0);
+    Placed(ListingPlacement::kCopiedIn);
   }
 
  private:
+  void Placed(ListingPlacement placement) {
+    placed_ = true;
+    SignalCleanup::DisarmRemoval();
+    if (on_placed_) on_placed_(placement);
+  }
   /// Lets the old listing's pages go a stretch ahead of the writing, which then takes that
   /// memory as it comes: let go all at once, the system may hand it back to its host before
   /// the writing gets to it, and take long to give it again.
@@ -126,18 +174,44 @@ class ReplacingSink final : public ByteSink {
   }
 
   int fd_;
+  int lock_fd_;  // the new file too, holding its lock until it is placed or removed
   int folder_fd_;
   int old_fd_;  // the old listing, read only to let its pages go
   std::string temp_name_;
-  std::string target_name_;
+  std::string target_;
   std::string name_;  // as the run names the listing, for messages
-  std::function<void()> on_replaced_;
+  std::function<void(ListingPlacement)> on_placed_;
   bool replacing_;
-  bool replaced_ = false;
-  off_t written_ = 0;  // bytes written
-  off_t started_ = 0;  // bytes whose writing to disk has been started
-  off_t dropped_ = 0;  // bytes whose pages have been let go
+  bool placed_ = false;
+  off_t written_ = 0;      // bytes written
+  off_t started_ = 0;      // bytes whose writing to disk has been started
+  off_t dropped_ = 0;      // bytes whose pages have been let go
   off_t old_dropped_ = 0;  // bytes of the old listing whose pages have been let go
+};
+
+/// The complete listing copied into the old one, which stays open from the start.
+class IntoPlace final : public StagedDelivery {
+ public:
+  IntoPlace(int target_fd, std::string name, std::function<void(ListingPlacement)> on_placed)
+      : target_fd_(target_fd), name_(std::move(name)), on_placed_(std::move(on_placed)) {}
+  ~IntoPlace() override {
+    if (target_fd_ >= 0) close(target_fd_);
+  }
+  IntoPlace(const IntoPlace&) = delete;
+  IntoPlace& operator=(const IntoPlace&) = delete;
+
+  void Deliver(int complete) override {
+    CopyIntoPlace(complete, target_fd_, name_);
+    int fd = target_fd_;
+    target_fd_ = -1;
+    if (close(fd) != 0 && errno != EINTR) Fail("Cannot close", name_, errno);
+    if (on_placed_) on_placed_(ListingPlacement::kCopiedIn);
+  }
+
+ private:
+  int target_fd_;
+  std::string name_;
+  std::function<void(ListingPlacement)> on_placed_;
 };
 
 std::unique_ptr<ByteSink> OpenDirectly(const std::string& path, OutputIdentities& outputs) {
@@ -152,63 +226,106 @@ std::unique_ptr<ByteSink> OpenDirectly(const std::string& path, OutputIdentities
   return MakeFdSink(fd, path, true);
 }
 
+/// The old listing at `target` that no new file can replace: the listing is built in a file
+/// without a name and copied into it once complete. Where no such file can be made, it is
+/// written in place as it always was.
+OpenedListing OpenInPlace(const std::string& target, const std::string& name,
+                          const struct stat& info, const std::string& temp_folder,
+                          OutputIdentities& outputs,
+                          std::function<void(ListingPlacement)> on_placed) {
+  std::string folder;
+  int stage = MakeStageFile(temp_folder, folder);
+  if (stage < 0) {
+    std::unique_ptr<ByteSink> direct = OpenDirectly(target, outputs);
+    if (!direct) return Refused("Cannot write " + name + ": " + strerror(errno));
+    return OpenedListing{std::move(direct), ""};
+  }
+  int target_fd = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  if (target_fd < 0) {
+    int error = errno;
+    close(stage);
+    return Refused("Cannot write " + name + ": " + strerror(error));
+  }
+  outputs.AddFile(info);
+  outputs.AddPath(target);
+  outputs.AddOpenFile(stage);
+  return OpenedListing{
+      MakeStagedSink(stage, "the listing's temporary file in " + folder,
+                     std::make_unique<IntoPlace>(target_fd, name, std::move(on_placed))),
+      ""};
+}
+
 }  // namespace
 
-std::unique_ptr<ByteSink> OpenListingFile(const std::string& path, OutputIdentities& outputs,
-                                          std::function<void()> on_replaced) {
+OpenedListing OpenListingFile(const std::string& path, const std::string& name,
+                              const std::string& temp_folder, OutputIdentities& outputs,
+                              std::function<void(ListingPlacement)> on_placed) {
   struct stat info;
   bool exists = stat(path.c_str(), &info) == 0;
-  if (!exists && errno != ENOENT) return nullptr;
-  if (exists && S_ISDIR(info.st_mode)) return nullptr;
+  if (!exists && errno != ENOENT) return Refused(CannotCreate(name, errno));
+  if (exists && S_ISDIR(info.st_mode)) {
+    return Refused("Cannot write the listing to " + name + ": it is a folder");
+  }
   // A device or a FIFO is a stream, not a file to replace.
-  if (exists && !S_ISREG(info.st_mode)) return OpenDirectly(path, outputs);
+  if (exists && !S_ISREG(info.st_mode)) {
+    std::unique_ptr<ByteSink> direct = OpenDirectly(path, outputs);
+    if (!direct) return Refused("Cannot write " + name + ": " + strerror(errno));
+    return OpenedListing{std::move(direct), ""};
+  }
 
   std::string target = FollowLinks(path);
-  if (target.empty()) return nullptr;
+  if (target.empty()) return Refused(CannotCreate(name, ELOOP));
   if (exists) {
     struct stat target_info;
     // The chain must end at that very file; a link of /proc to a deleted file does not.
     if (stat(target.c_str(), &target_info) != 0 || target_info.st_dev != info.st_dev ||
         target_info.st_ino != info.st_ino) {
-      return OpenDirectly(path, outputs);
+      std::unique_ptr<ByteSink> direct = OpenDirectly(path, outputs);
+      if (!direct) return Refused("Cannot write " + name + ": " + strerror(errno));
+      return OpenedListing{std::move(direct), ""};
     }
     // A write-protected listing stays protected, as when it was written in place.
-    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return nullptr;
+    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+      return Refused("Cannot write " + name + ": " + strerror(errno));
+    }
   }
 
-  // Where no new file can be made beside an existing listing (a folder that may not be
-  // written), the listing is written in place as it always was: the run still gets one.
   int folder_fd = open(PosixFolderOf(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (folder_fd < 0) return exists ? OpenDirectly(target, outputs) : nullptr;
-  SignalCleanup::EndingSignalsHeld held;
-  std::string temp_name;
-  int fd = -1;
-  for (int attempt = 0; attempt < kTempNameTries && fd < 0; ++attempt) {
-    temp_name = ".quillmark-" + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp";
-    fd = openat(folder_fd, temp_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
+  if (folder_fd < 0) {
+    if (exists) return OpenInPlace(target, name, info, temp_folder, outputs, std::move(on_placed));
+    return Refused(CannotCreate(name, errno));
   }
-  if (fd < 0) {
+  SignalCleanup::EndingSignalsHeld held;
+  int error = 0;
+  std::optional<TempBeside> temp = MakeTempBeside(folder_fd, error);
+  if (!temp) {
     close(folder_fd);
-    return exists ? OpenDirectly(target, outputs) : nullptr;
+    // A folder where no new file can be made: the old listing is filled once the new one is
+    // complete.
+    if (exists) return OpenInPlace(target, name, info, temp_folder, outputs, std::move(on_placed));
+    if (error == EEXIST) {
+      return Refused("Cannot create " + name + ": too many runs write listings in its folder");
+    }
+    return Refused(CannotCreate(name, error));
   }
   if (exists) {
     // The listing takes the old file's place with its owner (where allowed) and permissions.
     if (info.st_uid != geteuid() || info.st_gid != getegid()) {
-      int ignored = fchown(fd, info.st_uid, info.st_gid);
+      int ignored = fchown(temp->fd, info.st_uid, info.st_gid);
       (void)ignored;
     }
-    fchmod(fd, info.st_mode & 07777);
+    fchmod(temp->fd, info.st_mode & 07777);
   }
-  SignalCleanup::ArmRemoval(folder_fd, temp_name.c_str());
+  SignalCleanup::ArmRemoval(folder_fd, temp->name.c_str());
   // Neither the old listing nor the new one may be read as an input.
   if (exists) outputs.AddFile(info);
-  outputs.AddOpenFile(fd);
+  outputs.AddOpenFile(temp->fd);
   outputs.AddPath(target);
-  outputs.AddPath(PosixFolderOf(target) + "/" + temp_name);
-  return std::make_unique<ReplacingSink>(fd, folder_fd, std::move(temp_name), PosixLastPart(target),
-                                         path, std::move(on_replaced), exists,
-                                         exists ? OpenToLetGo(target) : -1);
+  outputs.AddPath(PosixFolderOf(target) + "/" + temp->name);
+  return OpenedListing{std::make_unique<ReplacingSink>(temp->fd, folder_fd, std::move(temp->name),
+                                                       target, name, std::move(on_placed), exists,
+                                                       exists ? OpenToLetGo(target) : -1),
+                       ""};
 }
 
 }  // namespace quillmark

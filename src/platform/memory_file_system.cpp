@@ -5,7 +5,6 @@
 
 #include "platform/device_names.h"
 #include "platform/program_exit.h"
-#include "platform/string_sink.h"
 
 namespace quillmark {
 namespace {
@@ -19,10 +18,26 @@ class StringSource final : public ByteSource {
     at_ += count;
     return count;
   }
+  std::optional<uint64_t> Size() const override { return content_.size(); }
 
  private:
   std::string content_;
   size_t at_ = 0;
+};
+
+/// A listing kept in memory that tells when it is closed.
+class ListingSink final : public ByteSink {
+ public:
+  ListingSink(std::shared_ptr<std::string> target, bool* closed)
+      : target_(std::move(target)), closed_(closed) {}
+  void Write(const char* data, size_t size) override { target_->append(data, size); }
+  void Close() override {
+    if (closed_) *closed_ = true;
+  }
+
+ private:
+  std::shared_ptr<std::string> target_;
+  bool* closed_;
 };
 
 }  // namespace
@@ -81,8 +96,15 @@ std::unique_ptr<ByteSource> MemoryFileSystem::OpenRead(std::string_view name) {
   return std::make_unique<StringSource>(found->second.content);
 }
 
-std::unique_ptr<ByteSink> MemoryFileSystem::CreateListing(std::string_view name) {
-  if (refuse_listings_) return nullptr;
+NameKind MemoryFileSystem::KindOf(std::string_view name) {
+  if (FileExists(name)) return NameKind::kFile;
+  if (directories_.count(Key(name)) != 0) return NameKind::kFolder;
+  auto found = unreadable_.find(Key(name));
+  return found == unreadable_.end() ? NameKind::kNothing : found->second;
+}
+
+OpenedListing MemoryFileSystem::CreateListing(std::string_view name) {
+  if (!refusal_.empty()) return OpenedListing{nullptr, refusal_};
   ListingTarget target_kind = ClassifyListing(name);
   std::string key = target_kind == ListingTarget::kStandardOutput ? "CON" : Key(name);
   if (target_kind == ListingTarget::kFile) outputs_.insert(key);
@@ -91,7 +113,8 @@ std::unique_ptr<ByteSink> MemoryFileSystem::CreateListing(std::string_view name)
   }
   auto target = std::make_shared<std::string>();
   written_[key] = target;
-  return std::make_unique<StringSink>(target);
+  return OpenedListing{
+      std::make_unique<ListingSink>(target, copy_into_place_ ? &copied_into_place_ : nullptr), ""};
 }
 
 ListingTarget MemoryFileSystem::ClassifyListing(std::string_view name) {

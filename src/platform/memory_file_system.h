@@ -23,15 +23,23 @@ class MemoryFileSystem final : public FileSystem {
   void AddDirectory(std::string_view name);
   /// What was written to a listing of that name (or to standard output for CON), if anything.
   const std::string* Written(std::string_view name) const;
-  /// Makes CreateListing fail for every name.
-  void RefuseListings() { refuse_listings_ = true; }
+  /// Makes CreateListing fail for every name, for that reason.
+  void RefuseListings(std::string reason = "Cannot create the listing: Permission denied") {
+    refusal_ = std::move(reason);
+  }
+  /// Makes every listing closed count as copied into its place (see ListingCopiedIntoPlace).
+  void CopyListingsIntoPlace() { copy_into_place_ = true; }
+  /// Gives the name to something that is no file to read (a FIFO, say).
+  void AddUnreadable(std::string_view name, NameKind kind) { unreadable_[Key(name)] = kind; }
   /// Makes standard output that file (as "quillmark m.pas - >> m.pas" does).
   void SetStandardOutputFile(std::string_view name) { standard_output_file_ = Key(name); }
 
   bool FileExists(std::string_view name) override;
   std::optional<DirEntry> FindFirst(std::string_view name) override;
   std::unique_ptr<ByteSource> OpenRead(std::string_view name) override;
-  std::unique_ptr<ByteSink> CreateListing(std::string_view name) override;
+  NameKind KindOf(std::string_view name) override;
+  OpenedListing CreateListing(std::string_view name) override;
+  bool ListingCopiedIntoPlace() const override { return copied_into_place_; }
   ListingTarget ClassifyListing(std::string_view name) override;
   bool SameFile(std::string_view first, std::string_view second) override;
   bool IsPathArgument(std::string_view argument) override;
@@ -48,7 +56,10 @@ class MemoryFileSystem final : public FileSystem {
   std::map<std::string, File> files_;
   std::set<std::string> directories_;
   std::map<std::string, std::shared_ptr<std::string>> written_;
-  bool refuse_listings_ = false;
+  std::string refusal_;  // when listings are refused
+  bool copy_into_place_ = false;
+  bool copied_into_place_ = false;
+  std::map<std::string, NameKind> unreadable_;
   std::string standard_output_file_;
   std::set<std::string> outputs_;  // what listings are written to: no inputs
 };

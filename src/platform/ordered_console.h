@@ -15,6 +15,7 @@ class OrderedConsole final : public Console {
  public:
   OrderedConsole(Console& console, WriteBehind& output) : console_(console), output_(output) {}
 
+  bool IsTerminal(ConsoleStream stream) const override { return console_.IsTerminal(stream); }
   void Write(std::string_view text) override {
     output_.PostSmall([this, text = std::string(text)] { console_.Write(text); });
   }

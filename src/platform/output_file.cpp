@@ -5,33 +5,6 @@
 
 namespace quillmark {
 
-int FormatDecimal(int64_t value, char* out) {
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  // Two digits a step from the end of a scratch field, then moved to the front.
-  char digits[24];
-  char* end = digits + sizeof digits;
-  char* at = end;
-  uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  for (; magnitude >= 100; magnitude /= 100) {
-    at -= 2;
-    std::memcpy(at, kPairs + 2 * (magnitude % 100), 2);
-  }
-  if (magnitude >= 10) {
-    at -= 2;
-    std::memcpy(at, kPairs + 2 * magnitude, 2);
-  } else {
-    *--at = static_cast<char>('0' + magnitude);
-  }
-  int length = 0;
-  if (value < 0) out[length++] = '-';
-  const auto count = static_cast<int>(end - at);
-  std::memcpy(out + length, at, static_cast<size_t>(count));
-  return length + count;
-}
-
 OutputFile::OutputFile(std::unique_ptr<ByteSink> sink)
     : own_output_(std::make_unique<WriteBehind>(false)),
       output_(*own_output_),
@@ -80,16 +53,12 @@ void OutputFile::Number(int64_t value, int width) {
   constexpr int kFastWidth = 20;
   if (value >= 0 && width <= kFastWidth && kCapacity - used_ >= kFastWidth) {
     char* field = buffer_ + used_;
-    uint64_t magnitude = static_cast<uint64_t>(value);
     char digits[kFastWidth];
-    int count = 0;
-    do {
-      digits[kFastWidth - 1 - count++] = static_cast<char>('0' + magnitude % 10);
-      magnitude /= 10;
-    } while (magnitude != 0);
+    const char* begin = DecimalDigitsBefore(digits + kFastWidth, static_cast<uint64_t>(value));
+    const auto count = static_cast<int>(digits + kFastWidth - begin);
     int pad = width > count ? width - count : 0;
     std::memset(field, ' ', static_cast<size_t>(pad));
-    std::memcpy(field + pad, digits + kFastWidth - count, static_cast<size_t>(count));
+    std::memcpy(field + pad, begin, static_cast<size_t>(count));
     used_ += static_cast<size_t>(pad + count);
     return;
   }

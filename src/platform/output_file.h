@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/decimal.h"
 #include "base/text.h"
 #include "platform/byte_stream.h"
 #include "platform/write_behind.h"
@@ -61,16 +62,7 @@ class OutputFile {
     }
     char* field = buffer_ + used_;
     std::memset(field, ' ', 8);
-    char* end = field + 8;
-    for (; value >= 100; value /= 100) {
-      end -= 2;
-      std::memcpy(end, kDigitPairs + 2 * (value % 100), 2);
-    }
-    if (value >= 10) {
-      std::memcpy(end - 2, kDigitPairs + 2 * value, 2);
-    } else {
-      end[-1] = static_cast<char>('0' + value);
-    }
+    DecimalDigitsBefore(field + 8, value);
     used_ += 8;
   }
 
@@ -82,10 +74,6 @@ class OutputFile {
 
  private:
   static constexpr size_t kCapacity = 256 * 1024;
-  static constexpr char kDigitPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
   void WriteSlow(std::string_view text);
 
   std::unique_ptr<WriteBehind> own_output_;  // when the caller's thread writes
@@ -98,8 +86,5 @@ class OutputFile {
   size_t used_ = 0;
   bool closed_ = false;
 };
-
-/// Writes `value` in decimal into `out` (at least 20 bytes); returns the number of characters.
-int FormatDecimal(int64_t value, char* out);
 
 }  // namespace quillmark

@@ -32,27 +32,6 @@ class RecordingSink final : public ByteSink {
   SinkRecord& record_;
 };
 
-TEST(FormatDecimalTest, WritesEveryRangeOfValue) {
-  struct Case {
-    int64_t value;
-    const char* text;
-  } cases[] = {
-      {0, "0"},
-      {7, "7"},
-      {-7, "-7"},
-      {32767, "32767"},
-      {-32768, "-32768"},
-      {1000000, "1000000"},
-      {std::numeric_limits<int64_t>::max(), "9223372036854775807"},
-      {std::numeric_limits<int64_t>::min(), "-9223372036854775808"},
-  };
-  for (const Case& c : cases) {
-    char out[24];
-    int length = FormatDecimal(c.value, out);
-    EXPECT_EQ(std::string(out, static_cast<size_t>(length)), c.text);
-  }
-}
-
 TEST(OutputFileTest, NumbersAreRightAlignedInTheirField) {
   SinkRecord record;
   {

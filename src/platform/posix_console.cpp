@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/visible_text.h"
 #include "platform/fd_streams.h"
 #include "platform/null_device.h"
 #include "platform/program_exit.h"
@@ -56,8 +57,15 @@ void PosixConsole::Write(std::string_view text) {
 }
 
 void PosixConsole::Error(std::string_view message) {
-  Append(STDERR_FILENO, message);
-  Append(STDERR_FILENO, "\n");
+  // Names in a message come from files and directives: their control characters are shown,
+  // not obeyed by the terminal.
+  for (size_t start = 0;;) {
+    size_t end = message.find('\n', start);
+    Append(STDERR_FILENO, VisibleText(message.substr(start, end - start)));
+    Append(STDERR_FILENO, "\n");
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
   if (errors_immediate_) FlushStream(STDERR_FILENO);
 }
 

@@ -16,6 +16,9 @@ class PosixConsole final : public Console {
   explicit PosixConsole(bool stdout_closed);
   ~PosixConsole() override;
 
+  bool IsTerminal(ConsoleStream stream) const override {
+    return stream == ConsoleStream::kStandardOutput ? immediate_ : errors_immediate_;
+  }
   void Write(std::string_view text) override;
   void Error(std::string_view message) override;
   void MoveOrdinaryToErrorStream() override;

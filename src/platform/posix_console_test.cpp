@@ -76,6 +76,16 @@ TEST_F(PosixConsoleTest, ErrorLinesWaitLikeOrdinaryTextAndKeepTheirPlace) {
   EXPECT_EQ(Captured(1), "first one\ntwo\nthen three\n");
 }
 
+TEST_F(PosixConsoleTest, ErrorsShowControlCharactersAndKeepTheirLines) {
+  {
+    PosixConsole console(false);
+    console.Error("ERROR -- Include file not found: \x1b[2J\x1b]0;PWNED\x07.PAS");
+    console.Error("first line\nsecond line");
+  }
+  EXPECT_EQ(Captured(2),
+            "ERROR -- Include file not found: ^[[2J^[]0;PWNED^G.PAS\nfirst line\nsecond line\n");
+}
+
 TEST_F(PosixConsoleTest, OrdinaryTextCanMoveToStandardError) {
   {
     PosixConsole console(false);

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -18,6 +19,7 @@
 #include "platform/null_device.h"
 #include "platform/program_exit.h"
 #include "platform/spooler.h"
+#include "platform/staged_listing.h"
 
 namespace quillmark {
 namespace {
@@ -156,22 +158,70 @@ ListingTarget PosixFileSystem::ClassifyListing(std::string_view name) {
   return DeviceTarget(name, upper_);
 }
 
-std::unique_ptr<ByteSink> PosixFileSystem::CreateListing(std::string_view name) {
+NameKind PosixFileSystem::KindOf(std::string_view name) {
+  ListingTarget device = DeviceTarget(name, upper_);
+  if (device == ListingTarget::kNull) return NameKind::kFile;
+  if (device != ListingTarget::kFile) return NameKind::kNotAFile;
+  struct stat info;
+  if (stat(Resolve(name).c_str(), &info) != 0) {
+    return errno == EACCES ? NameKind::kDenied : NameKind::kNothing;
+  }
+  if (S_ISDIR(info.st_mode)) return NameKind::kFolder;
+  if (!IsReadableKind(info)) return NameKind::kNotAFile;
+  return FileExists(name) ? NameKind::kFile : NameKind::kDenied;
+}
+
+OpenedListing PosixFileSystem::CreateListing(std::string_view name) {
+  std::string temp_folder;
+  if (const char* tmpdir = getenv("TMPDIR")) temp_folder = tmpdir;
+  std::string stage_folder;
   switch (ClassifyListing(name)) {
     case ListingTarget::kNull:
-      return MakeNullSink();
-    case ListingTarget::kStandardOutput:
-      // Standard output may be a file (">> m.pas"): then that file is no input.
+      return OpenedListing{MakeNullSink(), ""};
+    case ListingTarget::kStandardOutput: {
+      // Standard output may be a file (">> m.pas"): then that file is no input, and it gets
+      // the listing once it is complete, so that a run that stops leaves it as it was.
       outputs_.AddOpenFile(STDOUT_FILENO);
-      return MakeFdSink(STDOUT_FILENO, "standard output", false);
-    case ListingTarget::kPrinter:
-      return MakeSpoolerSink(&print_job_cancelled_);
+      struct stat info;
+      if (fstat(STDOUT_FILENO, &info) == 0 && S_ISREG(info.st_mode)) {
+        int stage = MakeStageFile(temp_folder, stage_folder);
+        if (stage >= 0) {
+          outputs_.AddOpenFile(stage);
+          return OpenedListing{
+              MakeStagedSink(stage, "the listing's temporary file in " + stage_folder,
+                             MakeCopyDelivery(STDOUT_FILENO, "standard output")),
+              ""};
+        }
+      }
+      return OpenedListing{MakeFdSink(STDOUT_FILENO, "standard output", false), ""};
+    }
+    case ListingTarget::kPrinter: {
+      std::string spooler = FindSpooler();
+      if (spooler.empty()) {
+        return OpenedListing{nullptr, "Cannot print: neither lp nor lpr is on PATH"};
+      }
+      // The spooler gets the listing once it is complete: a run stopped on the way, even
+      // by SIGKILL, hands it no partial job.
+      int stage = MakeStageFile(temp_folder, stage_folder);
+      if (stage < 0) {
+        std::unique_ptr<ByteSink> sink = MakeSpoolerSink(&print_job_cancelled_);
+        if (!sink) return OpenedListing{nullptr, "Cannot print: " + spooler + " does not start"};
+        return OpenedListing{std::move(sink), ""};
+      }
+      return OpenedListing{MakeStagedSink(stage, "the listing's temporary file in " + stage_folder,
+                                          MakeSpoolerDelivery(spooler, &print_job_cancelled_)),
+                           ""};
+    }
     case ListingTarget::kFile:
       break;
   }
   std::string path = Resolve(name, true);
   // Later lookups must see the listing once it has taken its place.
-  return OpenListingFile(path, outputs_, [this] { folders_.Clear(); });
+  return OpenListingFile(path, std::string(name), temp_folder, outputs_,
+                         [this](ListingPlacement placement) {
+                           folders_.Clear();
+                           copied_into_place_ = placement == ListingPlacement::kCopiedIn;
+                         });
 }
 
 bool PosixFileSystem::SameFile(std::string_view first, std::string_view second) {

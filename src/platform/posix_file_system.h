@@ -20,7 +20,9 @@ class PosixFileSystem final : public FileSystem {
   bool FileExists(std::string_view name) override;
   std::optional<DirEntry> FindFirst(std::string_view name) override;
   std::unique_ptr<ByteSource> OpenRead(std::string_view name) override;
-  std::unique_ptr<ByteSink> CreateListing(std::string_view name) override;
+  NameKind KindOf(std::string_view name) override;
+  OpenedListing CreateListing(std::string_view name) override;
+  bool ListingCopiedIntoPlace() const override { return copied_into_place_; }
   ListingTarget ClassifyListing(std::string_view name) override;
   bool SameFile(std::string_view first, std::string_view second) override;
   bool IsPathArgument(std::string_view argument) override;
@@ -44,6 +46,7 @@ class PosixFileSystem final : public FileSystem {
   // appears, so that later lookups see it.
   mutable FolderCache folders_{upper_};
   bool print_job_cancelled_ = false;
+  bool copied_into_place_ = false;
   // What the listing is written to, known once it is opened.
   OutputIdentities outputs_;
 };

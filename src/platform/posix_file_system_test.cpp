@@ -180,25 +180,29 @@ TEST_F(PosixFileSystemTest, DeviceNamesInAnyCase) {
 }
 
 TEST_F(PosixFileSystemTest, CreateListingWritesTheResolvedFile) {
-  auto sink = files_.CreateListing("OUT.LST");
+  auto sink = files_.CreateListing("OUT.LST").sink;
   ASSERT_NE(sink, nullptr);
   sink->Write("abc", 3);
   sink->Close();
   EXPECT_EQ(Content("out.lst"), "abc");
 
   // An existing listing is emptied, whatever case names it.
-  sink = files_.CreateListing("Out.Lst");
+  sink = files_.CreateListing("Out.Lst").sink;
   ASSERT_NE(sink, nullptr);
   sink->Write("z", 1);
   sink->Close();
   EXPECT_EQ(Content("out.lst"), "z");
   EXPECT_FALSE(std::filesystem::exists("Out.Lst"));
 
-  EXPECT_EQ(files_.CreateListing("NODIR/OUT.LST"), nullptr);
+  // A listing that cannot be made says why, with its name as written.
+  OpenedListing refused = files_.CreateListing("NODIR/OUT.LST");
+  EXPECT_EQ(refused.sink, nullptr);
+  EXPECT_EQ(refused.refusal, "Cannot create NODIR/OUT.LST: the folder NODIR does not exist");
   EXPECT_FALSE(std::filesystem::exists("NODIR"));
-  EXPECT_EQ(files_.CreateListing(root_ + "/missing/out.lst"), nullptr);
+  EXPECT_EQ(files_.CreateListing(root_ + "/missing/out.lst").sink, nullptr);
+  EXPECT_EQ(files_.CreateListing("Sub").refusal, "Cannot write the listing to Sub: it is a folder");
 
-  sink = files_.CreateListing("nul:");
+  sink = files_.CreateListing("nul:").sink;
   ASSERT_NE(sink, nullptr);
   sink->Write("gone", 4);
   sink->Close();
@@ -208,7 +212,7 @@ TEST_F(PosixFileSystemTest, NoFileTheListingIsWrittenToIsAnInput) {
   AddFile("out.lst", "old listing");
   ASSERT_EQ(link("out.lst", "hard.lst"), 0);
   std::filesystem::create_symlink("out.lst", "soft.lst");
-  auto sink = files_.CreateListing("OUT.LST");
+  auto sink = files_.CreateListing("OUT.LST").sink;
   ASSERT_NE(sink, nullptr);
   std::string new_file;  // the new listing, beside the old one until it takes its place
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
@@ -226,7 +230,7 @@ TEST_F(PosixFileSystemTest, NoFileTheListingIsWrittenToIsAnInput) {
   EXPECT_EQ(ReadWhole(*files_.OpenRead("prog.pas")), "program p;\n");
 
   // A listing that is not there yet is known by its path.
-  auto fresh = files_.CreateListing("SUB/NEW.LST");
+  auto fresh = files_.CreateListing("SUB/NEW.LST").sink;
   ASSERT_NE(fresh, nullptr);
   EXPECT_TRUE(files_.FileExists("sub/./new.lst"));
   EXPECT_THROW(files_.OpenRead("Sub/new.lst"), InputIsOutput);
@@ -241,19 +245,29 @@ TEST_F(PosixFileSystemTest, StandardOutputThatIsAFileIsNoInput) {
   ASSERT_GE(fd, 0);
   dup2(fd, STDOUT_FILENO);
   close(fd);
-  auto sink = files_.CreateListing("-");
-  dup2(saved, STDOUT_FILENO);
-  close(saved);
+  auto sink = files_.CreateListing("-").sink;
   ASSERT_NE(sink, nullptr);
   EXPECT_THROW(files_.OpenRead("PROG.PAS"), InputIsOutput);
   EXPECT_EQ(ReadWhole(*files_.OpenRead("Sub/Inc.pas")), "{ include }\n");
+  // The file gets the listing once it is complete, and nothing from a run that stops.
+  sink->Write("listing\n", 8);
+  EXPECT_EQ(Content("prog.pas"), "program p;\n");
+  sink->Close();
+  EXPECT_EQ(Content("prog.pas"), "program p;\nlisting\n");
+  sink = files_.CreateListing("-").sink;
+  ASSERT_NE(sink, nullptr);
+  sink->Write("more", 4);
+  sink.reset();
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  EXPECT_EQ(Content("prog.pas"), "program p;\nlisting\n");
 }
 
 TEST_F(PosixFileSystemTest, LookupsSeeTheListingTheRunCreated) {
   // Directories are read once; the listing taking its place must not leave that view stale.
   EXPECT_FALSE(files_.FileExists("LATE.LST"));
   EXPECT_FALSE(files_.FileExists("SUB/LATE.LST"));
-  auto sink = files_.CreateListing("SUB/LATE.LST");
+  auto sink = files_.CreateListing("SUB/LATE.LST").sink;
   ASSERT_NE(sink, nullptr);
   sink->Close();
   EXPECT_TRUE(files_.FileExists("SUB/LATE.LST"));
@@ -290,7 +304,7 @@ TEST_F(PosixFileSystemTest, TheSpellingAsWrittenComesFirst) {
   // Once the folder is held, it gives the same answers.
   EXPECT_EQ(files_.Resolve("twin.pas"), "twin.pas");
   EXPECT_EQ(ReadWhole(*files_.OpenRead("twin.pas")), "lower");
-  auto sink = files_.CreateListing("twin.pas");
+  auto sink = files_.CreateListing("twin.pas").sink;
   ASSERT_NE(sink, nullptr);
   sink->Write("listing", 7);
   sink->Close();

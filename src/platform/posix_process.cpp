@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/visible_text.h"
 #include "platform/local_time.h"
 
 extern char** environ;
@@ -104,7 +105,8 @@ bool GuardStandardStreams() {
 
 void WriteFailureLine(std::string_view message) {
   if (message.empty()) return;
-  std::string line(message);
+  // The message names a file, whose name may hold control characters.
+  std::string line = VisibleText(message);
   line += '\n';
   ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
   (void)ignored;
@@ -120,6 +122,12 @@ DateTimeRecord PosixClock::Now() {
     if (end != nullptr && *end == '\0' && value >= 0) now = static_cast<time_t>(value);
   }
   return LocalDateTime(now);
+}
+
+int64_t PosixClock::SteadyMilliseconds() {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 }  // namespace quillmark

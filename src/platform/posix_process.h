@@ -19,16 +19,19 @@ ProcessInfo ReadProcessInfo(int argc, char** argv);
 bool GuardStandardStreams();
 
 /// Writes the line that ends a failed run straight to standard error, after every buffer;
-/// nothing is written for an empty message, and a failure to write has no one to tell.
+/// nothing is written for an empty message, and a failure to write has no one to tell. Its
+/// control characters are shown as text.
 void WriteFailureLine(std::string_view message);
 
 /// Ignores SIGPIPE, so that a write to a closed pipe fails with EPIPE and ends quietly.
 void IgnoreBrokenPipes();
 
-/// The system clock; SOURCE_DATE_EPOCH, when set, fixes the moment (reproducible listings).
+/// The system clock; SOURCE_DATE_EPOCH, when set, fixes the moment (reproducible listings)
+/// but not the steady time.
 class PosixClock final : public Clock {
  public:
   DateTimeRecord Now() override;
+  int64_t SteadyMilliseconds() override;
 };
 
 }  // namespace quillmark

@@ -39,10 +39,12 @@ class RecordingConsole final : public Console {
   void Error(std::string_view message) override { errors.emplace_back(message); }
   void MoveOrdinaryToErrorStream() override { moved_to_error_stream = true; }
   void Flush() override {}
+  bool IsTerminal(ConsoleStream) const override { return on_terminal; }
 
   std::string written;
   std::vector<std::string> errors;
   bool moved_to_error_stream = false;
+  bool on_terminal = false;  ///< both streams are terminals
 };
 
 /// A console that discards everything, where console text is not what is checked.
@@ -54,10 +56,14 @@ class NullConsole final : public Console {
   void Flush() override {}
 };
 
-/// A clock that always gives the same moment: 2000-01-02 03:04:05.
+/// A clock that always gives the same moment: 2000-01-02 03:04:05; its steady time is what a
+/// test sets.
 class FixedClock final : public Clock {
  public:
   DateTimeRecord Now() override { return DateTimeRecord{2000, 1, 2, 3, 4, 5}; }
+  int64_t SteadyMilliseconds() override { return steady_milliseconds; }
+
+  int64_t steady_milliseconds = 0;
 };
 
 /// The lines of a text split at LF, the last one without an end included.

@@ -1,6 +1,7 @@
 #include "printer/printer_control.h"
 
 #include <iterator>
+#include <limits>
 #include <string>
 
 namespace quillmark {
@@ -32,6 +33,10 @@ static_assert(NamesAreUpperCase());
 }  // namespace
 
 std::span<const PrinterEntry> PrinterTable() { return kPrinters; }
+
+int MostMargin(const PrinterEntry& printer) {
+  return printer.margin_method == 1 ? 255 : std::numeric_limits<int16_t>::max();
+}
 
 std::optional<size_t> FindPrinter(std::string_view device, const UpperTable& upper) {
   std::string name = upper.UpperStr(device);

@@ -32,6 +32,9 @@ struct PrinterEntry {
 /// The built-in printers, in the order the DEVICE option is matched against them.
 std::span<const PrinterEntry> PrinterTable();
 
+/// The widest left margin the printer's margin sequence can set: one byte holds 255.
+int MostMargin(const PrinterEntry& printer);
+
 /// The 0-based entry whose name equals the upper-cased device text, if any.
 std::optional<size_t> FindPrinter(std::string_view device, const UpperTable& upper);
 

@@ -15,6 +15,37 @@ constexpr std::string_view kIncludeDirOption = "--include-dir";
 constexpr std::string_view kDefineOption = "--define";
 constexpr std::string_view kDefinesFromOption = "--defines-from=fpc";
 
+/// The argument taken for options when it looks like a path into a folder that does not
+/// exist: its part before the last "/" begins with folders of which one is not there at all
+/// (neither folder nor file), so that "nodir/x.lst" and "/tmp/nodir/x.lst" are told apart
+/// from "prog.pas/L:OFF".
+std::optional<PathLikeOptions> PathLike(const std::string& argument, std::string_view options,
+                                        SettingsContext& context) {
+  size_t last = argument.rfind('/');
+  if (last == std::string::npos || last == 0) return std::nullopt;
+  std::string_view folders = std::string_view(argument).substr(0, last);
+  if (folders.find(':') != std::string_view::npos) return std::nullopt;
+  for (size_t end = folders.find('/', 1);; end = folders.find('/', end + 1)) {
+    std::string folder(folders.substr(0, end));
+    NameKind kind = context.files.KindOf(folder);
+    if (kind != NameKind::kFolder) {
+      if (kind != NameKind::kNothing) return std::nullopt;
+      PathLikeOptions path_like;
+      path_like.reason =
+          "The folder " + folder + " does not exist, so " + argument + " was read as options";
+      for (size_t start = 0; start < options.size();) {
+        size_t next = options.find('/', start + 1);
+        std::string_view group = options.substr(start + 1, next - start - 1);
+        path_like.groups.emplace_back(group.substr(0, group.find(':')));
+        if (next == std::string_view::npos) break;
+        start = next;
+      }
+      return path_like;
+    }
+    if (end == std::string_view::npos) return std::nullopt;
+  }
+}
+
 }  // namespace
 
 DashArguments ParseParameters(const std::vector<std::string>& arguments,
@@ -98,15 +129,16 @@ DashArguments ParseParameters(const std::vector<std::string>& arguments,
     }
     // "/" is both the option switch and the path separator: a path is taken whole.
     if (!options_ended && !context.files.IsPathArgument(argument)) {
-      if (argument.starts_with('/')) {
-        collect(argument);
-        continue;
-      }
       size_t slash = argument.find('/');
       if (slash != std::string::npos) {
-        collect(std::string_view(argument).substr(slash));
+        std::string_view groups = std::string_view(argument).substr(slash);
+        if (auto path_like = PathLike(argument, groups, context)) {
+          context.path_like.push_back(std::move(*path_like));
+        }
+        collect(groups);
         positional.resize(slash);
       }
+      if (slash == 0) continue;
     }
     ++positional_count;
     if (positional_count > parameters.size()) SettingsFatal(context, "Too many parameters");

@@ -150,9 +150,27 @@ TEST(ParseParametersTest, PathsAreTakenWhole) {
   EXPECT_EQ(outcome.tables.parameters[kMainFileRow].text_value, "SUB/INNER.PAS");
   EXPECT_EQ(outcome.tables.parameters[kListingRow].text_value, "SUB/INNER.LST");
 
-  // A directory that does not exist makes the "/" an option switch again.
-  EXPECT_EQ(ApplyCommandLine({"/home/me/src/prog.pas", "/nodir/x.lst"}, files).error,
-            std::optional<std::string>("Parameters:  Option not found:  /nodir"));
+  // A directory that does not exist makes the "/" an option switch again; when that names
+  // no option, the next line says which folder is not there. A file before the "/" is no
+  // folder that is missing.
+  files.AddFile("prog.pas", "");
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"/home/me/src/prog.pas", "/nodir/x.lst"},
+       "Parameters:  Option not found:  /nodir\n"
+       "The folder /nodir does not exist, so /nodir/x.lst was read as options"},
+      {{"prog.pas", "nodir/x.lst"},
+       "Parameters:  Option not found:  /x.lst\n"
+       "The folder nodir does not exist, so nodir/x.lst was read as options"},
+      {{"prog.pas", "/home/me/gone/sub/x.lst"},
+       "Parameters:  Option not found:  /home\n"
+       "The folder /home/me/gone does not exist, so /home/me/gone/sub/x.lst was read as options"},
+      {{"prog.pas/Zap:1"}, "Parameters:  Option not found:  /Zap"},
+      {{"prog.pas", "nodir/X:OFF", "/Zap"}, "Parameters:  Option not found:  /Zap"},
+  };
+  for (const auto& [arguments, error] : cases) {
+    EXPECT_EQ(ApplyCommandLine(arguments, files).error, std::optional<std::string>(error))
+        << arguments.back();
+  }
 }
 
 TEST(ParseParametersTest, DoubleDashEndsTheOptions) {

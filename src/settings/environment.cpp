@@ -28,24 +28,34 @@ std::string GetEnv(const std::vector<std::string>& environment, std::string_view
   return {};
 }
 
-int64_t MemoryBudget(const std::vector<std::string>& environment) {
-  constexpr std::string_view kKey = "QUILLMARK_MEMORY=";
+namespace {
+
+/// The positive number that the run's own variable NAME holds; nothing when it is not set
+/// or empty, and nothing with its value in `*refused` when that is no positive number.
+std::optional<int32_t> PositiveVariable(const std::vector<std::string>& environment,
+                                        std::string_view key, std::string* refused) {
   for (const std::string& entry : environment) {
-    if (!entry.starts_with(kKey)) continue;
-    std::optional<int32_t> value = ParseNumber(std::string_view(entry).substr(kKey.size()));
-    if (value && *value > 0) return *value;
+    if (!entry.starts_with(key)) continue;
+    std::string_view text = std::string_view(entry).substr(key.size());
+    if (text.empty()) return std::nullopt;
+    std::optional<int32_t> value = ParseNumber(text);
+    if (value && *value > 0) return value;
+    if (refused) *refused = std::string(text);
+    return std::nullopt;
   }
-  return kDefaultMemoryBudget;
+  return std::nullopt;
 }
 
-int ThreadCount(const std::vector<std::string>& environment, int cores) {
-  constexpr std::string_view kKey = "QUILLMARK_THREADS=";
-  for (const std::string& entry : environment) {
-    if (!entry.starts_with(kKey)) continue;
-    std::optional<int32_t> value = ParseNumber(std::string_view(entry).substr(kKey.size()));
-    if (value && *value > 0) return std::min(*value, kMaxThreads);
-  }
-  return std::clamp(cores, 1, kDefaultThreadCap);
+}  // namespace
+
+int64_t MemoryBudget(const std::vector<std::string>& environment, std::string* refused) {
+  std::optional<int32_t> value = PositiveVariable(environment, "QUILLMARK_MEMORY=", refused);
+  return value ? *value : kDefaultMemoryBudget;
+}
+
+int ThreadCount(const std::vector<std::string>& environment, int cores, std::string* refused) {
+  std::optional<int32_t> value = PositiveVariable(environment, "QUILLMARK_THREADS=", refused);
+  return value ? std::min(*value, kMaxThreads) : std::clamp(cores, 1, kDefaultThreadCap);
 }
 
 std::string RemoveBlanks(std::string_view text) {

@@ -21,8 +21,9 @@ std::string GetEnv(const std::vector<std::string>& environment, std::string_view
 inline constexpr int64_t kDefaultMemoryBudget = int64_t{1} << 30;
 
 /// The budget of the symbol table: QUILLMARK_MEMORY (bytes, a positive number) when set,
-/// for tests of the stop; otherwise kDefaultMemoryBudget.
-int64_t MemoryBudget(const std::vector<std::string>& environment);
+/// for tests of the stop; otherwise kDefaultMemoryBudget. A value that is no positive
+/// number is not taken: it goes to `*refused` when that is given.
+int64_t MemoryBudget(const std::vector<std::string>& environment, std::string* refused = nullptr);
 
 /// Threads a run takes by default at most: the work a run can share stops paying beyond.
 inline constexpr int kDefaultThreadCap = 8;
@@ -31,8 +32,10 @@ inline constexpr int kMaxThreads = 64;
 
 /// The threads of a run: QUILLMARK_THREADS (a positive number, at most kMaxThreads) when
 /// set, 1 being the run on one thread; otherwise the `cores` the process may use, at most
-/// kDefaultThreadCap.
-int ThreadCount(const std::vector<std::string>& environment, int cores);
+/// kDefaultThreadCap. A value that is no positive number is not taken: it goes to
+/// `*refused` when that is given. An empty value is as none.
+int ThreadCount(const std::vector<std::string>& environment, int cores,
+                std::string* refused = nullptr);
 
 /// The text without its spaces.
 std::string RemoveBlanks(std::string_view text);

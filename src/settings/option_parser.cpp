@@ -35,8 +35,15 @@ void ParseOptions(std::string_view text, std::span<OptionEntry> table, SettingsC
     std::string value = colon == std::string::npos ? std::string() : group.substr(colon + 1);
     if (typed_name.empty()) SettingsFatal(context, " Option must be specifyed: /");
     int row = FindOption(typed_name, table, context.upper);
-    if (row < 0) SettingsFatal(context, " Option not unique:  /" + typed_name);
-    if (row == 0) SettingsFatal(context, " Option not found:  /" + typed_name);
+    if (row <= 0) {
+      // A path into a folder that is not there was read as options: the second line says so.
+      std::string message = row < 0 ? " Option not unique:  /" : " Option not found:  /";
+      message += typed_name;
+      if (std::string reason = PathLikeReason(context, typed_name); !reason.empty()) {
+        message += "\n" + reason;
+      }
+      SettingsFatal(context, message);
+    }
     StoreValue(table[static_cast<size_t>(row - 1)], value, ValueSource::kOption, context);
   }
 }

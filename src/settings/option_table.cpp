@@ -29,6 +29,8 @@ constexpr BuiltInRow kOptionRows[] = {
     {OptionKind::kText, "DEVICE"sv, 0, "EPSON"sv},
     {OptionKind::kOnOff, "MARKS"sv, 0, "OFF"sv},
     {OptionKind::kOnOff, "FILES"sv, 0, "OFF"sv},
+    // Not given: by the dialect.
+    {OptionKind::kText, "ENCODING"sv, 0, ""sv},
     // Its built-in value is that of the dialect: on in dialect 5, off in the older ones.
     {OptionKind::kOnOff, "ACTIVE"sv, 0, "OFF"sv},
 };
@@ -47,7 +49,9 @@ static_assert(kOptionRows[kPageRow].name == "PAGE" && kOptionRows[kSpacingRow].n
               kOptionRows[kNumbersRow].name == "NUMBERS" && kOptionRows[kListRow].name == "LIST" &&
               kOptionRows[kXrefRow].name == "XREF" && kOptionRows[kVersionRow].name == "VERSION" &&
               kOptionRows[kDeviceRow].name == "DEVICE" && kOptionRows[kMarksRow].name == "MARKS" &&
-              kOptionRows[kFilesRow].name == "FILES" && kOptionRows[kActiveRow].name == "ACTIVE");
+              kOptionRows[kFilesRow].name == "FILES" &&
+              kOptionRows[kEncodingRow].name == "ENCODING" &&
+              kOptionRows[kActiveRow].name == "ACTIVE");
 
 // Every option can be cut to its first letter: no two names begin alike.
 constexpr bool FirstLettersDiffer() {

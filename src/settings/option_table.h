@@ -43,6 +43,7 @@ enum OptionRow : size_t {
   kDeviceRow,
   kMarksRow,
   kFilesRow,
+  kEncodingRow,
   kActiveRow,
   kOptionCount  ///< the number of rows, not a row
 };

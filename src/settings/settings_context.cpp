@@ -12,4 +12,13 @@ void SettingsFatal(SettingsContext& context, std::string_view message) {
   Fatal(context.console, line);
 }
 
+std::string PathLikeReason(const SettingsContext& context, std::string_view typed_name) {
+  for (const PathLikeOptions& argument : context.path_like) {
+    for (const std::string& group : argument.groups) {
+      if (group == typed_name) return argument.reason;
+    }
+  }
+  return "";
+}
+
 }  // namespace quillmark

@@ -27,14 +27,31 @@ class OrderConsole final : public Console {
   std::string log;
 };
 
-/// Reads MAIN.PAS with the progress on the console; `lines` of them, or all when -1.
+/// A clock whose steady time goes on by `step` milliseconds each time it is read.
+class SteppingClock final : public Clock {
+ public:
+  explicit SteppingClock(int64_t step) : step_(step) {}
+  DateTimeRecord Now() override { return {}; }
+  int64_t SteadyMilliseconds() override {
+    int64_t now = now_;
+    now_ += step_;
+    return now;
+  }
+
+ private:
+  int64_t step_;
+  int64_t now_ = 0;
+};
+
+/// Reads MAIN.PAS with the progress on the console; `lines` of them, or all when -1. With a
+/// clock the console is a terminal.
 std::string Progress(MemoryFileSystem& files, bool show_dots, int64_t lines = -1,
-                     bool finish = true) {
+                     bool finish = true, Clock* terminal_clock = nullptr) {
   OrderConsole console;
   UpperTable upper;
   {
     SourceStream stream(SourceStreamContext{files, upper, true}, "MAIN.PAS");
-    ConsoleProgress progress(console, show_dots);
+    ConsoleProgress progress(console, show_dots, terminal_clock);
     stream.AddListener(progress);
     SourceLine line;
     while ((lines < 0 || stream.LinesRead() < lines) && stream.NextLine(line)) {
@@ -103,6 +120,65 @@ TEST(ConsoleProgressTest, DotsHeldAreWrittenWhenTheReadingEndsEarly) {
   files.AddFile("MAIN.PAS", "a\r\n{$I nope}\r\nb\r\nc\r\nd\r\n");
   // A reading ended by a failure still shows the lines it took.
   EXPECT_EQ(Progress(files, true, 4, false), "..[ERROR -- Include file not found: NOPE.PAS]..");
+}
+
+/// What clears a line of progress of `columns`.
+std::string Cleared(size_t columns) {
+  std::string blank(columns + 2, ' ');
+  blank.front() = blank.back() = '\r';
+  return blank;
+}
+
+TEST(ConsoleProgressTest, OnATerminalOneLineIsDrawnAgainAtMostTenTimesASecond) {
+  MemoryFileSystem files;
+  files.AddFile("MAIN.PAS", std::string(1000, '\n'));  // each line a tenth of a percent
+  // The clock is read every 256 lines; at 50 ms a reading, every other reading draws.
+  SteppingClock slow(50);
+  const std::string at_512 = "\r512 lines read, 1 file, 51% of the main file";
+  EXPECT_EQ(Progress(files, true, -1, true, &slow), at_512 + Cleared(at_512.size() - 1));
+  // At 100 ms a reading, each reading draws; the line is drawn over in place.
+  SteppingClock fast(100);
+  EXPECT_EQ(Progress(files, true, -1, true, &fast),
+            "\r256 lines read, 1 file, 25% of the main file"
+            "\r512 lines read, 1 file, 51% of the main file"
+            "\r768 lines read, 1 file, 76% of the main file" +
+                Cleared(at_512.size() - 1));
+  // A run shorter than a tenth of a second shows nothing.
+  SteppingClock still(0);
+  EXPECT_EQ(Progress(files, true, -1, true, &still), "");
+}
+
+TEST(ConsoleProgressTest, TheLineCountsTheFilesAndHowFarTheMainFileIsRead) {
+  MemoryFileSystem files;
+  // 300 included lines after the first line, then 500 lines of the main file's own.
+  files.AddFile("DEFS.PAS", std::string(300, '\n'));
+  files.AddFile("MAIN.PAS", "{$I DEFS}\n" + std::string(500, '\n'));
+  SteppingClock clock(100);
+  const std::string last = "\r768 lines read, 2 files, 93% of the main file";
+  EXPECT_EQ(Progress(files, true, -1, true, &clock),
+            "\r256 lines read, 2 files, 1% of the main file"
+            "\r512 lines read, 2 files, 43% of the main file" +
+                last + Cleared(last.size() - 1));
+}
+
+TEST(ConsoleProgressTest, TheLineMakesWayForOtherConsoleText) {
+  MemoryFileSystem files;
+  files.AddFile("MAIN.PAS", std::string(300, '\n') + "{$I nope}\n" + std::string(300, '\n'));
+  SteppingClock clock(100);
+  const std::string line = "\r256 lines read, 1 file, 41% of the main file";
+  EXPECT_EQ(Progress(files, true, -1, true, &clock),
+            line + Cleared(line.size() - 1) + "[ERROR -- Include file not found: NOPE.PAS]" +
+                "\r512 lines read, 1 file, 85% of the main file" + Cleared(line.size() - 1));
+  // A reading ended by a failure leaves no line behind.
+  SteppingClock again(100);
+  EXPECT_EQ(Progress(files, true, 260, false, &again), line + Cleared(line.size() - 1));
+}
+
+TEST(ConsoleProgressTest, NoLineWhileTheSourceIsListed) {
+  MemoryFileSystem files;
+  files.AddFile("MAIN.PAS", std::string(1000, '\n'));
+  SteppingClock clock(100);
+  EXPECT_EQ(Progress(files, false, -1, true, &clock), "");
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ std::string IncludeLookup::ShownName(std::string_view written) const {
   return name;
 }
 
-std::optional<IncludeLookup::Found> IncludeLookup::Find(std::string_view written,
-                                                        std::string_view holder) const {
+std::vector<IncludeLookup::Found> IncludeLookup::Candidates(std::string_view written,
+                                                            std::string_view holder) const {
   // Tried as written first: the file services resolve letter case only when that fails.
   std::vector<std::string> names{std::string(written)};
   if (!search_.free_pascal_names) {
@@ -41,13 +41,29 @@ std::optional<IncludeLookup::Found> IncludeLookup::Find(std::string_view written
   } else {
     folders.push_back("");
   }
+  std::vector<Found> candidates;
   for (const std::string& name : names) {
     for (std::string_view folder : folders) {
-      std::string path = InFolder(folder, name);
-      if (files_.FileExists(path)) return Found{upper_.UpperStr(name), std::move(path)};
+      candidates.push_back(Found{upper_.UpperStr(name), InFolder(folder, name)});
     }
   }
+  return candidates;
+}
+
+std::optional<IncludeLookup::Found> IncludeLookup::Find(std::string_view written,
+                                                        std::string_view holder) const {
+  for (Found& candidate : Candidates(written, holder)) {
+    if (files_.FileExists(candidate.path)) return std::move(candidate);
+  }
   return std::nullopt;
+}
+
+NameKind IncludeLookup::WhyNotFound(std::string_view written, std::string_view holder) const {
+  for (const Found& candidate : Candidates(written, holder)) {
+    NameKind kind = files_.KindOf(candidate.path);
+    if (kind != NameKind::kNothing && kind != NameKind::kFile) return kind;
+  }
+  return NameKind::kNothing;
 }
 
 }  // namespace quillmark

@@ -41,8 +41,14 @@ class IncludeLookup {
   /// that is tried in all of them before the next. Letter case is resolved by the file
   /// services. Nothing when no such file exists.
   std::optional<Found> Find(std::string_view written, std::string_view holder) const;
+  /// Why Find found nothing: what has the first name tried that something has (a folder, a
+  /// FIFO, a file that may not be read), else NameKind::kNothing.
+  NameKind WhyNotFound(std::string_view written, std::string_view holder) const;
 
  private:
+  /// The paths tried for a directive's name, in order, each with the name it was tried as.
+  std::vector<Found> Candidates(std::string_view written, std::string_view holder) const;
+
   FileSystem& files_;
   const UpperTable& upper_;
   IncludeSearch search_;

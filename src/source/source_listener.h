@@ -24,15 +24,20 @@ struct SourceFile {
   std::string found_name;  ///< its last component as the directory search finds it on disk,
                            ///< else as named
   std::optional<DateTimeRecord> modified;  ///< when the directory search found it
+  std::optional<uint64_t> size;            ///< its bytes, where the system tells them
   int64_t first_line = 0;                  ///< the number its first line gets (when it has one)
   int depth = 0;      ///< 0 the main file, 1 an include file it names, 2 one that file names, ...
   size_t number = 0;  ///< the files are numbered as they are opened: 0 the main file, 1, ...
 };
 
-/// Why an include file that exists is not read.
+/// Why an include file is not read, when it is not simply missing.
 enum class IncludeRefusal : uint8_t {
   kAlreadyOpen,  ///< it is open already, among the files that lead to the directive
   kTooDeep,      ///< kMaxIncludeDepth include files are open already
+  kNameTooLong,  ///< the name is longer than a name holds (kIncludeNameCapacity)
+  kFolder,       ///< the name is a folder's
+  kNotAFile,     ///< the name is a FIFO's, a socket's or a device's
+  kDenied,       ///< the file may not be read
 };
 
 /// One line of the source: its number counts the lines of every file read so far.
@@ -88,13 +93,26 @@ inline std::string IncludeNotFoundMessage(std::string_view name) {
   return "ERROR -- Include file not found: " + std::string(name);
 }
 
-/// The line that reports an include file not read, in the listing and on the console.
+/// The lines that report an include file not read, in the listing and on the console,
+/// "\n" between them: a name that is not that of a file to read is "not found", and the
+/// next line says what it is.
 inline std::string IncludeRefusedMessage(std::string_view name, IncludeRefusal why) {
-  if (why == IncludeRefusal::kAlreadyOpen) {
-    return "ERROR -- Include file already open, not read again: " + std::string(name);
+  switch (why) {
+    case IncludeRefusal::kAlreadyOpen:
+      return "ERROR -- Include file already open, not read again: " + std::string(name);
+    case IncludeRefusal::kTooDeep:
+      return "ERROR -- Include files nested more than " + std::to_string(kMaxIncludeDepth) +
+             " deep, not read: " + std::string(name);
+    case IncludeRefusal::kNameTooLong:
+      return IncludeNotFoundMessage(name) + "\nThe name is longer than 255 characters.";
+    case IncludeRefusal::kFolder:
+      return IncludeNotFoundMessage(name) + "\nThat is a folder, not a file.";
+    case IncludeRefusal::kNotAFile:
+      return IncludeNotFoundMessage(name) + "\nThat is a FIFO, a socket or a device, not a file.";
+    case IncludeRefusal::kDenied:
+      return IncludeNotFoundMessage(name) + "\nThat file may not be read.";
   }
-  return "ERROR -- Include files nested more than " + std::to_string(kMaxIncludeDepth) +
-         " deep, not read: " + std::string(name);
+  return IncludeNotFoundMessage(name);
 }
 
 /// The line after "Output File Error" when an input is a file that the listing is written

@@ -19,8 +19,11 @@ SourceStream::SourceStream(SourceStreamContext context, std::string main_name,
                            std::string main_written)
     : context_(std::move(context)), lookup_(context_.files, context_.upper, context_.search) {
   if (main_written.empty()) main_written = main_name;
-  auto reader = std::make_unique<TextReader>(context_.files.OpenRead(main_written), '$');
+  std::unique_ptr<ByteSource> source = context_.files.OpenRead(main_written);
+  const std::optional<uint64_t> size = source->Size();
+  auto reader = std::make_unique<TextReader>(std::move(source), '$');
   SourceFile& main = files_.emplace_back();
+  main.size = size;
   main.named = std::move(main_name);
   main.path = std::move(main_written);
   main.first_line = 1;
@@ -175,16 +178,15 @@ bool SourceStream::OpenInclude(std::string_view line) {
     star_name += written.substr(1);
     written = star_name;
   }
-  // A name longer than a name holds is refused: cut, it would name some other file.
-  if (written.size() > kIncludeNameCapacity) {
-    std::string name = lookup_.ShownName(written.substr(0, kIncludeNameCapacity));
-    for (SourceListener* listener : listeners_) listener->IncludeMissing(name);
-    return false;
-  }
   auto refuse = [this](std::string_view name, IncludeRefusal why) {
     for (SourceListener* listener : listeners_) listener->IncludeRefused(name, why);
     return false;
   };
+  // A name longer than a name holds is refused: cut, it would name some other file. It is
+  // shown as written, upper-cased.
+  if (written.size() > kIncludeNameCapacity) {
+    return refuse(context_.upper.UpperStr(written), IncludeRefusal::kNameTooLong);
+  }
   if (open_.size() > kMaxIncludeDepth) {
     return refuse(lookup_.ShownName(written), IncludeRefusal::kTooDeep);
   }
@@ -192,6 +194,17 @@ bool SourceStream::OpenInclude(std::string_view line) {
   std::optional<IncludeLookup::Found> found = lookup_.Find(written, file_->path);
   if (!found) {
     std::string name = lookup_.ShownName(written);
+    switch (lookup_.WhyNotFound(written, file_->path)) {
+      case NameKind::kFolder:
+        return refuse(name, IncludeRefusal::kFolder);
+      case NameKind::kNotAFile:
+        return refuse(name, IncludeRefusal::kNotAFile);
+      case NameKind::kDenied:
+        return refuse(name, IncludeRefusal::kDenied);
+      case NameKind::kNothing:
+      case NameKind::kFile:
+        break;
+    }
     for (SourceListener* listener : listeners_) listener->IncludeMissing(name);
     return false;
   }
@@ -209,8 +222,10 @@ bool SourceStream::OpenInclude(std::string_view line) {
     for (SourceListener* listener : listeners_) listener->IncludeIsOutput(found->name);
     throw ProgramExit{kExitFault};
   }
+  const std::optional<uint64_t> size = source->Size();
   auto reader = std::make_unique<TextReader>(std::move(source), '$');
   SourceFile& file = files_.emplace_back();
+  file.size = size;
   file.named = std::move(found->name);
   file.path = std::move(found->path);
   file.first_line = lines_read_ + 1;

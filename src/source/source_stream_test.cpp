@@ -308,7 +308,7 @@ TEST(SourceStreamTest, AnIncludeThatIsTheListingStopsTheRun) {
   for (bool listing_there : {true, false}) {
     StreamRun run;
     if (listing_there) run.files.AddFile("OUT.LST", "old listing\r\n");
-    std::unique_ptr<ByteSink> listing = run.files.CreateListing("out.lst");
+    std::unique_ptr<ByteSink> listing = run.files.CreateListing("out.lst").sink;
     try {
       run.Read("first\r\n{$I out.lst}\r\nnever\r\n");
       ADD_FAILURE() << "the listing was read as an include file";

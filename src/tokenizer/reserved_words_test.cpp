@@ -20,7 +20,7 @@ TEST(ReservedWordsTest, EachDialectHasItsWords) {
   for (const DialectCase& c : {DialectCase{1, 44}, DialectCase{2, 53}, DialectCase{3, 44},
                                DialectCase{4, 48}, DialectCase{5, 69}}) {
     SCOPED_TRACE(c.dialect);
-    std::vector<std::string_view> words = ReservedWords(c.dialect);
+    std::vector<std::string_view> words = ReservedWords(Dialect(c.dialect));
     ASSERT_EQ(words.size(), c.count);
     std::set<std::string_view> distinct(words.begin(), words.end());
     EXPECT_EQ(distinct.size(), words.size()) << "a word stands twice";
@@ -36,7 +36,7 @@ TEST(ReservedWordsTest, EachDialectHasItsWords) {
 
 TEST(ReservedWordsTest, DialectsDifferInTheirWords) {
   auto has = [](int dialect, std::string_view word) {
-    std::vector<std::string_view> words = ReservedWords(dialect);
+    std::vector<std::string_view> words = ReservedWords(Dialect(dialect));
     return std::find(words.begin(), words.end(), word) != words.end();
   };
   EXPECT_TRUE(has(4, "UNIT") && has(4, "USES") && has(4, "IMPLEMENTATION"));
@@ -47,14 +47,9 @@ TEST(ReservedWordsTest, DialectsDifferInTheirWords) {
   EXPECT_TRUE(has(5, "CLASS") && has(5, "PROPERTY") && has(5, "OUT") && has(5, "OPERATOR"));
   EXPECT_FALSE(has(5, "PRIVATE") || has(5, "OVERRIDE") || has(5, "READ") || has(5, "INDEX") ||
                has(5, "NAME") || has(5, "DEFAULT") || has(5, "ABSOLUTE") || has(5, "FORWARD"));
-  for (int dialect = kFirstDialect; dialect <= kLastDialect; ++dialect) {
+  for (int dialect = Dialect::kFirst; dialect <= Dialect::kLast; ++dialect) {
     EXPECT_TRUE(has(dialect, "BEGIN") && has(dialect, "WITH")) << dialect;
   }
-}
-
-TEST(ReservedWordsTest, AnUnknownDialectHasNoWords) {
-  EXPECT_TRUE(ReservedWords(kFirstDialect - 1).empty());
-  EXPECT_TRUE(ReservedWords(kLastDialect + 1).empty());
 }
 
 // Free Pascal's keyword table, compiler/tokens.pas, marks in which modes each word is
@@ -190,7 +185,7 @@ TEST(ReservedWordsTest, DialectFiveHoldsFreePascalsObjfpcWordsAndDelphisWords) {
                                         "XOR"};
   std::set<std::string> expected = free_pascal;
   expected.insert(delphi.begin(), delphi.end());
-  std::vector<std::string_view> words = ReservedWords(5);
+  std::vector<std::string_view> words = ReservedWords(Dialect::ObjectPascal());
   EXPECT_EQ(std::set<std::string>(words.begin(), words.end()), expected);
   EXPECT_EQ(free_pascal.size(), 67u);
 }

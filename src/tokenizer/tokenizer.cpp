@@ -1,5 +1,7 @@
 #include "tokenizer/tokenizer.h"
 
+#include "base/utf8.h"
+
 namespace quillmark {
 
 Tokenizer::Tokenizer(const UpperTable& upper, TokenRules rules)
@@ -97,80 +99,30 @@ fast_scan::PlainIdentifier Tokenizer::ReadIdentifier(const unsigned char* at, si
                                     beyond_ascii != 0};
 }
 
-namespace {
-
-/// The character of a well-formed UTF-8 sequence at at[0]: its code and its bytes; no bytes
-/// when the sequence is broken.
-struct Utf8Character {
-  char32_t code = 0;
-  size_t bytes = 0;
-};
-
-Utf8Character DecodeUtf8(const unsigned char* at, size_t size) {
-  unsigned char lead = at[0];
-  size_t bytes = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-  if (bytes == 0 || lead > 0xF4 || bytes > size) return {};
-  char32_t code = lead & (0x7Fu >> bytes);
-  for (size_t k = 1; k < bytes; ++k) {
-    if ((at[k] & 0xC0) != 0x80) return {};
-    code = code << 6 | (at[k] & 0x3Fu);
-  }
-  // Overlong forms, surrogates and codes beyond Unicode are no characters.
-  static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < kLeast[bytes] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return {};
-  return {code, bytes};
-}
-
-size_t EncodeUtf8(char32_t code, unsigned char* to) {
-  if (code < 0x80) {
-    to[0] = static_cast<unsigned char>(code);
-    return 1;
-  }
-  if (code < 0x800) {
-    to[0] = static_cast<unsigned char>(0xC0 | code >> 6);
-    to[1] = static_cast<unsigned char>(0x80 | (code & 0x3F));
-    return 2;
-  }
-  if (code < 0x10000) {
-    to[0] = static_cast<unsigned char>(0xE0 | code >> 12);
-    to[1] = static_cast<unsigned char>(0x80 | (code >> 6 & 0x3F));
-    to[2] = static_cast<unsigned char>(0x80 | (code & 0x3F));
-    return 3;
-  }
-  to[0] = static_cast<unsigned char>(0xF0 | code >> 18);
-  to[1] = static_cast<unsigned char>(0x80 | (code >> 12 & 0x3F));
-  to[2] = static_cast<unsigned char>(0x80 | (code >> 6 & 0x3F));
-  to[3] = static_cast<unsigned char>(0x80 | (code & 0x3F));
-  return 4;
-}
-
-}  // namespace
-
 fast_scan::PlainIdentifier Tokenizer::ReadUtf8Identifier(const unsigned char* at, size_t size,
                                                          char* name) const {
   size_t length = 0;
   size_t i = 0;
   bool full = false;
   do {
-    unsigned char character[4];
+    char character[4];
     size_t written = 1;
     size_t read = 1;
     if (at[i] < 0x80) {
-      character[0] = upper_[at[i]];
+      character[0] = static_cast<char>(upper_[at[i]]);
     } else if (Utf8Character decoded = DecodeUtf8(at + i, size - i); decoded.bytes != 0) {
       char32_t upper = utf8_upper_(decoded.code);
       // A mapping that leaves Unicode, or lands on ASCII other than a letter, keeps the
       // character as written.
-      bool usable = upper <= 0x10FFFF && !(upper >= 0xD800 && upper <= 0xDFFF) &&
-                    (upper >= 0x80 || (upper >= 'A' && upper <= 'Z'));
+      bool usable = IsScalarValue(upper) && (upper >= 0x80 || (upper >= 'A' && upper <= 'Z'));
       read = decoded.bytes;
       written = EncodeUtf8(usable ? upper : decoded.code, character);
     } else {
-      character[0] = at[i];  // a byte of a broken sequence stays as it is
+      character[0] = static_cast<char>(at[i]);  // a byte of a broken sequence stays as it is
     }
     // Only whole characters count among the significant bytes.
     if (!full && length + written <= kNameCapacity) {
-      for (size_t k = 0; k < written; ++k) name[length++] = static_cast<char>(character[k]);
+      for (size_t k = 0; k < written; ++k) name[length++] = character[k];
     } else {
       full = true;
     }

@@ -46,7 +46,7 @@ bool ScanSource(Tokenizer& tokenizer, std::string_view source, IdentifierSink& s
 /// Each identifier found, reserved words of `dialect` left out (unless written "&NAME"), in
 /// sorted order as "NAME line line ...": the lines once each, as the cross-reference keeps them.
 std::vector<std::string> Entries(const IdentifierSink& sink, int dialect = 4) {
-  std::vector<std::string_view> words = ReservedWords(dialect);
+  std::vector<std::string_view> words = ReservedWords(Dialect(dialect));
   std::set<std::string_view> reserved(words.begin(), words.end());
   std::map<std::string, std::vector<int>> lines;
   for (size_t k = 0; k < sink.found.size(); ++k) {

@@ -31,8 +31,10 @@ std::vector<std::string> Describe(std::string_view line, const LineMarks& marks)
 
 struct SinkRun {
   explicit SinkRun(int64_t budget = int64_t{1} << 30, bool marks = false, int dialect = 4)
-      : symbols(budget, marks), keywords(dialect), tokenizer(upper, DialectTokenRules(dialect)) {
-    for (std::string_view word : ReservedWords(dialect)) symbols.AddReserved(word);
+      : symbols(budget, marks),
+        keywords(Dialect(dialect)),
+        tokenizer(upper, Dialect(dialect).Rules()) {
+    for (std::string_view word : ReservedWords(Dialect(dialect))) symbols.AddReserved(word);
   }
   /// Scans one line; gives EndLine's answer.
   bool Line(int64_t number, std::string_view text, bool enter = true) {
@@ -96,7 +98,7 @@ TEST(DeclarationSinkTest, AReservedWordWrittenWithAnAmpersandIsANameThatCanBeDec
 /// What dialect 4's reserved words take of a table's budget, and what a four-letter name adds.
 std::pair<int64_t, int64_t> ReservedAndNameCost() {
   SymbolTable probe(int64_t{1} << 30);
-  for (std::string_view word : ReservedWords(4)) probe.AddReserved(word);
+  for (std::string_view word : ReservedWords(Dialect(4))) probe.AddReserved(word);
   const int64_t reserved = probe.BytesUsed();
   probe.Add("AAAA", 1);
   probe.Flush();

@@ -20,8 +20,9 @@ bool ReportRunStatistics(Console& console, BasicListingPages<Form>& pages,
 /// Writes every identifier in sorted order, each with its line numbers in 8-column fields.
 /// When the table keeps marks, a line where the name is declared shows "*" before its
 /// number, and the names that occur only where they are declared follow the entries. From
-/// three threads on the printed form's entries are formatted in pieces side by side, each
-/// piece starting on the page and line where the pieces before it end, and written in order.
+/// three threads on, a report of 16384 names or more is formatted in pieces side by side, in
+/// either form, each piece starting on the page and line where the pieces before it end (in HTML
+/// also after the pages they open), and the pieces are written in order.
 template <class Form>
 void PrintCrossReference(BasicListingPages<Form>& pages, const SymbolTable& symbols, int line_width,
                          RunThreads& threads);

@@ -25,6 +25,7 @@ run() { # arguments...: the run's exit code in rc, its output in .out and .err
   rc=$?
 }
 strays() { find . -name '.quillmark-*' | head -3; }
+sanitized=$(ldd "$binary" 2>/dev/null | grep -o asan | head -1)
 have_strace() { command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null; }
 # strace with a sanitizer build's leak check off, which cannot run under ptrace.
 traced() { ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace "$@"; }
@@ -37,9 +38,11 @@ sys.stdout.write("".join("  total := total + count%d; { line %d }\n" % (n % 7, n
 printf 'an old listing\r\n\f' >old.lst
 
 # ---- a stopped run leaves the old listing --------------------------------------------------
-# Job control, so that the run in the background does not ignore SIGINT.
+# Job control, so that the run in the background does not ignore SIGINT. Every signal that
+# ends a run and can be caught removes the new file; the run then ends by that signal.
 set -m
-for signal in TERM INT HUP; do
+ulimit -c 0 # the signals that dump a core leave none here
+for signal in TERM INT HUP QUIT XFSZ XCPU USR1 USR2 ALRM PWR VTALRM PROF SEGV ABRT BUS RTMIN; do
   row="SIG$signal mid-run"
   # The run is held once its new listing is being written; the signal comes while it is
   # held, so a run that ends first (on a busy machine) is tried again, not taken for a fault.
@@ -61,11 +64,43 @@ for signal in TERM INT HUP; do
   kill -CONT "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
   rc=$?
-  [ "$rc" -gt 128 ] || fail "exit code $rc, expected death by the signal"
+  # The shell may still take the run for stopped: its end comes with a later wait.
+  for _ in $(seq 1 500); do
+    [ "$rc" = $((128 + $(kill -l STOP))) ] || break
+    sleep 0.01
+    wait "$pid" 2>/dev/null
+    rc=$?
+  done
+  expected_rc=$((128 + $(kill -l "$signal")))
+  # AddressSanitizer reports these itself, once the run has cleaned up, and exits with 1.
+  case $signal in SEGV | BUS) [ -n "$sanitized" ] && expected_rc=1 ;; esac
+  [ "$rc" = "$expected_rc" ] || fail "exit code $rc, expected death by the signal"
   cmp -s old.lst out.lst || fail "the old listing changed"
   [ -z "$(strays)" ] || fail "stray files: $(strays)"
 done 2>/dev/null # the shell's notes on the held and ended runs
 set +m
+
+# SIGKILL cannot be caught: the new file stays, and the next run in that folder removes it.
+row="SIGKILL mid-run"
+for attempt in 1 2 3 4 5; do
+  cp old.lst out.lst
+  "$binary" big.pas out.lst >/dev/null 2>&1 </dev/null &
+  pid=$!
+  for _ in $(seq 1 1000); do
+    [ -n "$(find . -name '.quillmark-*' -size +100k)" ] && kill -STOP "$pid" 2>/dev/null && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.01
+  done
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  [ -n "$(strays)" ] && break
+  [ "$attempt" = 5 ] && fail "the killed run left no file: it ended first, five times"
+done
+cmp -s old.lst out.lst || fail "the old listing changed"
+run small.pas other.lst
+[ "$rc" = 0 ] || fail "the next run: exit code $rc: $(cat .err)"
+[ -z "$(strays)" ] || fail "the next run left the killed run's file: $(strays)"
+rm -f other.lst
 
 # ---- a failed read leaves the old listing ---------------------------------------------------
 # Reading a process's memory at address 0 fails with EIO: a regular file whose read fails.
@@ -140,6 +175,22 @@ for appended in "m.pas main file: M.PAS" "part.inc include file: PART.INC"; do
     fail "stderr: $(cat .err)"
   cmp -s "$file" before.txt || fail "$file changed"
 done
+# Standard output that is a file gets the listing once it is complete: an include file that
+# is that very file, met after much of the listing, is left as it was, whether standard
+# output appends to it or writes it from its start.
+{ head -100000 big.pas; echo '{$I part.inc}'; } >mbig.pas
+for redirection in ">>" "1<>"; do
+  row="standard output $redirection an include file met late"
+  cp part.inc before.txt
+  if [ "$redirection" = ">>" ]; then
+    timeout 60 "$binary" mbig.pas - /I >>part.inc 2>.err </dev/null
+  else
+    timeout 60 "$binary" mbig.pas - /I 1<>part.inc 2>.err </dev/null
+  fi
+  rc=$?
+  [ "$rc" = 1 ] || fail "exit code $rc, expected 1"
+  cmp -s part.inc before.txt || fail "part.inc changed: $(wc -c <part.inc) bytes"
+done
 row="standard output that is no input"
 "$binary" m.pas - /I >listed.txt 2>.err </dev/null || fail "the run failed: $(cat .err)"
 grep -q "procedure part" listed.txt || fail "the include file was not listed"
@@ -192,26 +243,83 @@ if [ "$(id -u)" = 0 ]; then
   "${runner[@]}" true 2>/dev/null && "${runner[@]}" test -x "$binary" || runner=(none)
 fi
 
+# The listing is built elsewhere (TMPDIR) while it is written; a file of it is found among
+# the run's open files.
+staged_size() { # pid folder: the size of the run's open file in that folder, or 0
+  local fd size=0
+  for fd in /proc/"$1"/fd/*; do
+    case $(readlink "$fd" 2>/dev/null) in
+    "$2/"*) size=$(stat -L -c %s "$fd" 2>/dev/null || echo 0) ;;
+    esac
+  done
+  echo "$size"
+}
+
 row="a listing where no new file can be made beside it"
 as_user=("${runner[@]}")
 [ "$(id -u)" = 0 ] || as_user=(env)
 if [ "${as_user[*]}" = none ]; then
   echo "skip [$row]: running as root, and cannot run as nobody"
 else
-  mkdir locked
+  mkdir locked stage
+  chmod 777 stage
   cp old.lst locked/out.lst
   chmod 666 locked/out.lst
   chmod 555 locked
-  "${as_user[@]}" "$binary" small.pas locked/out.lst >.out 2>.err </dev/null
+  "${as_user[@]}" env TMPDIR="$work/stage" "$binary" small.pas locked/out.lst >.out 2>.err \
+    </dev/null
   rc=$?
   [ "$rc" = 0 ] || fail "exit code $rc: $(cat .err)"
-  grep -q "program small" locked/out.lst || fail "the listing was not written in place"
+  grep -q "program small" locked/out.lst || fail "the listing was not copied into place"
+  grep -qx "The listing was copied into locked/out.lst once complete: its folder does not let it be replaced whole." .out ||
+    fail "the copy is not told: $(cat .out)"
   [ -z "$(strays)" ] || fail "stray files: $(strays)"
   "${as_user[@]}" "$binary" small.pas locked/new.lst >.out 2>.err </dev/null
   rc=$?
-  [ "$rc" = 1 ] && grep -q "Output File Error" .err ||
+  [ "$rc" = 1 ] && [ "$(cat .err)" = "Output File Error
+Cannot create locked/new.lst: Permission denied" ] ||
     fail "a new listing: exit code $rc: $(cat .err)"
+  # Stopped while the listing is built, or by a failed read, the old listing stays whole.
+  row="a listing copied into place, stopped on the way"
+  cp old.lst locked/out.lst 2>/dev/null || { chmod 755 locked && cp old.lst locked/out.lst && chmod 555 locked; }
+  "${as_user[@]}" env TMPDIR="$work/stage" "$binary" big.pas locked/out.lst >/dev/null 2>&1 \
+    </dev/null &
+  pid=$!
+  for _ in $(seq 1 1000); do
+    [ "$(staged_size "$pid" "$work/stage")" -gt 100000 ] && kill -STOP "$pid" 2>/dev/null && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.01
+  done
+  kill -TERM "$pid" 2>/dev/null || fail "the run ended before the signal"
+  kill -CONT "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  cmp -s old.lst locked/out.lst || fail "the old listing changed: $(wc -c <locked/out.lst) bytes"
+  [ -z "$(ls -A stage)" ] || fail "files left in TMPDIR: $(ls -A stage)"
+  if grep -q 'Input/output error' <<<"$(dd if=/proc/self/mem bs=1 count=1 2>&1 >/dev/null)"; then
+    "${as_user[@]}" "$binary" broken.pas locked/out.lst /I >.out 2>.err </dev/null
+    rc=$?
+    [ "$rc" = 2 ] || fail "a failed read: exit code $rc: $(cat .err)"
+    cmp -s old.lst locked/out.lst || fail "a failed read changed the old listing"
+  fi
   chmod 755 locked
+fi
+
+row="a shared folder (sticky) and another user's old listing"
+if [ "${runner[*]}" = none ]; then
+  echo "skip [$row]: needs root, to run as nobody beside a listing of root's"
+else
+  mkdir shared
+  chmod 1777 shared
+  cp old.lst shared/out.lst
+  chmod 666 shared/out.lst # root's, and writable by all: the rename over it is refused
+  "${runner[@]}" "$binary" small.pas shared/out.lst >.out 2>.err </dev/null
+  rc=$?
+  [ "$rc" = 0 ] || fail "exit code $rc: $(cat .err)"
+  grep -q "program small" shared/out.lst || fail "the listing was lost"
+  [ "$(stat -c %U shared/out.lst)" = root ] || fail "the old listing was not kept as a file"
+  grep -q "The listing was copied into shared/out.lst once complete" .out ||
+    fail "the copy is not told: $(cat .out)"
+  [ -z "$(strays)" ] || fail "stray files: $(strays)"
 fi
 
 row="folder that can be searched but not read"

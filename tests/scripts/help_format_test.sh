@@ -33,8 +33,8 @@ LC_ALL=C grep -q $'\002' "$help" || fail "no highlights in the help file"
 plain_help=$(LC_ALL=C tr -d '\002' <"$help")
 plain_manual=$(sed 's/\\-/-/g' "$manual")
 for word in PAGE SPACING WIDTH COMPRESS INCLUDE NUMBERS LIST XREF VERSION DEVICE MARKS FILES \
-  QUILLMARK HELPDIR EPSON HPLASER NUL HTML CON PRN LPT1 LPT2 LPT3 -- --version -I --include-dir \
-  INCLUDE '{$MODE' '//'; do
+  ENCODING QUILLMARK HELPDIR EPSON HPLASER NUL HTML CON PRN LPT1 LPT2 LPT3 -- --version -I \
+  --include-dir INCLUDE '{$MODE' '//'; do
   grep -qF -- "$word" <<<"$plain_help" || fail "help file does not name $word"
   grep -qF -- "$word" <<<"$plain_manual" || fail "manual page does not name $word"
 done

@@ -7,7 +7,7 @@ set -euo pipefail
 binary=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 help_file=$(dirname "$binary")/quillmark.hlp
 if ! command -v tmux >/dev/null; then
-  echo "SKIP: tmux is not installed (make demo or make test installs it)"
+  echo "SKIP: tmux is not installed (make test installs it)"
   exit 0
 fi
 [ -f "$help_file" ] || { echo "FAIL: no help file beside the binary: $help_file"; exit 1; }

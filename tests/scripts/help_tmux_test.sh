@@ -2,17 +2,8 @@
 # The help pages on a real terminal: tmux runs the binary on an 80 x 25 screen with a
 # fixture help file, keys are sent, and the screen is read back with capture-pane.
 set -euo pipefail
-binary=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-if ! command -v tmux >/dev/null; then
-  echo "SKIP: tmux is not installed (make demo or make test installs it)"
-  exit 0
-fi
-
-work=$(mktemp -d)
-socket="$work/tmux.sock"
-tmux_() { tmux -S "$socket" -f "$work/tmux.conf" "$@"; }
-trap 'tmux_ kill-server >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
-echo "set -g status off" >"$work/tmux.conf"
+# shellcheck source=tmux_screen.sh
+source "$(dirname "$0")/tmux_screen.sh"
 
 mkdir -p "$work/help" "$work/empty"
 printf '%s\r\n' 'A1 first page' $'A2 \002bold\002 text' '.PA' 'B1 second page' 'B2' '.PA' \
@@ -84,21 +75,36 @@ keys_then_page PgUp "B1 second page"
 keys_then_page P "A1 first page"
 keys_then_page PgUp "A1 first page"
 keys_then_page n "B1 second page"
-# I and Q are ignored: were they PgUp and PgDn, these would end on another page.
+# I is ignored: were it PgUp (its code is PgUp's), this would end on another page.
 keys_then_page I N "C1 last page"
+# The cursor keys page as PgUp and PgDn do.
+keys_then_page Up "B1 second page"
+keys_then_page Left "A1 first page"
 keys_then_page Down "B1 second page"
-keys_then_page Q q i Down "A1 first page"
-# A key of no meaning here, on a page that a page break closed: only the prompt.
-keys_then_page Up -
-keys_then_page N "B1 second page"
-keys_then_page Home -
-keys_then_page PgUp "B1 second page"
+keys_then_page Right "C1 last page"
+keys_then_page Left "B1 second page"
+# A key of no meaning here leaves the page as it is, on a page that a page break closed too.
+tmux_ send-keys -t paging Home End IC i x
+sleep 0.3
+page_is "B1 second page" || fail "keys of no meaning changed the page"
 tmux_ send-keys -t paging Escape
 wait_until "the end of the viewer" test -s "$work/paging.rc"
 [ "$(cat "$work/paging.rc")" = "0 yes" ] || fail "exit code and terminal modes: $(cat "$work/paging.rc")"
 # The page and the prompt stay; the line end after Esc scrolled them up by one row.
 [ "$(row paging 1)" = "     B2" ] || fail "the last page is not left on the screen"
 [ "$(row paging 24)" = "$prompt" ] || fail "the prompt is not left on the screen"
+
+# q leaves as Esc does, upper case Q too.
+for key in q Q; do
+  start "leave_$key" "$(run_viewer "leave_$key" "$work/help" "")"
+  session=leave_$key
+  wait_until "the first page" page_is "A1 first page"
+  keys_then_page PgDn "B1 second page"
+  tmux_ send-keys -t "$session" "$key"
+  wait_until "the end after $key" test -s "$work/leave_$key.rc"
+  [ "$(cat "$work/leave_$key.rc")" = "0 yes" ] || fail "after $key: $(cat "$work/leave_$key.rc")"
+  [ "$(row "$session" 24)" = "$prompt" ] || fail "$key did not leave the page as Esc does"
+done
 
 # Ctrl-C puts the terminal back as it was.
 start interrupt "$(run_viewer interrupt "$work/help" "?")"

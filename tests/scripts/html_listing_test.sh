@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The HTML listing in a real browser: headless Chromium prints it to PDF, and the PDF has as
-# many pages as the text listing of the same run has form feeds; every href="#..." has its
+# many pages as the text listing of the same run has form feeds, each filling most of its
+# sheet's height (pdftotext's boxes of the words) and none wider; every href="#..." has its
 # target and no id stands twice (Python's html.parser); tidy finds no error. Runs several
 # settings over a fixture with an include file, tabs, long lines, markup characters, UTF-8,
 # a line that is no UTF-8 and control codes. A screenshot of the first page is kept in the
@@ -105,6 +106,27 @@ sys.exit(1 if loose or parser.twice else 0)
 PY
 }
 
+# sheets_filled <pdf>: each sheet's text, from the top of its header to the bottom of its
+# footer, fills most of the sheet's height and lies within its width; says which does not.
+sheets_filled() {
+  pdftotext -bbox "$1" - | python3 -c '
+import re, sys
+faults = []
+pages = re.findall(r"<page width=\"([\d.]+)\" height=\"([\d.]+)\">(.*?)</page>", sys.stdin.read(), re.S)
+for number, (width, height, body) in enumerate(pages, 1):
+    boxes = [tuple(map(float, box)) for box in re.findall(
+        r"xMin=\"([\d.]+)\" yMin=\"([\d.]+)\" xMax=\"([\d.]+)\" yMax=\"([\d.]+)\"", body)]
+    if not boxes:
+        continue
+    filled = (max(box[3] for box in boxes) - min(box[1] for box in boxes)) / float(height)
+    right = max(box[2] for box in boxes) / float(width)
+    if filled < 0.85 or right > 1:
+        faults.append("sheet %d: %.0f%% of its height filled, text to %.0f%% of its width"
+                      % (number, 100 * filled, 100 * right))
+print("; ".join(faults[:3]))
+sys.exit(1 if faults else 0)'
+}
+
 # run_case <label> <main file> <options...>: the text listing and the HTML one of the same run.
 run_case() {
   local label=$1 main=$2
@@ -129,6 +151,11 @@ $(check_links "$label.html" 2>/dev/null | head -3)"
   # A document without pages still prints on one sheet: the note that nothing was asked for.
   [ "$printed" = "$((pages > 0 ? pages : 1))" ] ||
     fail "$label: the PDF has $printed pages, the text listing $pages"
+  # A scan stopped by a full symbol table ends its last page short.
+  if [ "$pages" -gt 0 ] && [ -z "${short_pages:-}" ]; then
+    local filled
+    filled=$(sheets_filled "$label.pdf") || fail "$label: $filled"
+  fi
   echo "$label: $pages pages, tidy clean, links resolve"
 }
 
@@ -141,7 +168,7 @@ run_case narrow main.pas /I /P:8 /W:40 /S:0 /M
 run_case wide long.pas /P:100 /W:200 /S:0
 run_case nothing main.pas /L:OFF /X:OFF
 # The symbol table runs full: no cross-reference, so the names are written as the targets.
-QUILLMARK_MEMORY=1300 run_case full_table main.pas /I /F
+QUILLMARK_MEMORY=1300 short_pages=1 run_case full_table main.pas /I /F
 console=$(QUILLMARK_MEMORY=1300 "$binary" main.pas NUL /I 2>&1 || true)
 grep -q "Symbol Table Overflow" <<<"$console" || fail "full_table: the symbol table does not run full"
 grep -q 'id="s.names"' full_table.html || fail "full_table: the names are not written"

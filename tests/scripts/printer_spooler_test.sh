@@ -43,10 +43,13 @@ run "$work/lpr-bin" prog.pas PRN /P:10
 [ "$rc" = 0 ] || fail "lpr: exit code $rc: $(cat .err)"
 cmp -s file.lst received.lpr || fail "lpr did not receive the listing"
 
-# No spooler at all: the listing cannot be opened.
+# No spooler at all: the listing cannot be opened, and the next line says what was looked
+# for and how to write a file instead.
 run "$work/empty-bin" prog.pas PRN
 [ "$rc" = 1 ] || fail "no spooler: exit code $rc, expected 1"
-[ "$(cat .err)" = "Output File Error" ] || fail "no spooler: standard error was: $(cat .err)"
+[ "$(cat .err)" = "Output File Error
+Cannot print: neither lp nor lpr is on PATH; to write the listing to a file, name it: quillmark prog.pas prog.lst" ] ||
+  fail "no spooler: standard error was: $(cat .err)"
 
 # A spooler that fails is never reported as success.
 run "$work/failing-bin" prog.pas PRN
@@ -77,8 +80,41 @@ print("{$I /proc/self/./mem}")' >broken.pas
 else
   echo "skip: reading /proc/self/mem does not fail here"
 fi
-# A run ended by a signal prints nothing either. This stand-in takes the first part, then
-# reads no more until told to, so the run is still writing when the signal comes.
+# The spooler gets the listing only once it is complete: a run killed while it writes
+# (SIGKILL, which nothing can catch) has started no spooler, and no job is made.
+python3 -c '
+for n in range(1500000): print("  total := total + %d;" % n)' >huge.pas
+mkdir stage started-bin
+printf '#!/bin/sh\n: >"%s/started"\n/bin/cat >/dev/null\n' "$work" >started-bin/lp
+chmod +x started-bin/lp
+env -i LC_ALL=C TZ=UTC PATH="$work/started-bin" TMPDIR="$work/stage" "$binary" huge.pas PRN \
+  >/dev/null 2>&1 </dev/null &
+pid=$!
+# The listing is built in a file without a name in TMPDIR: seen among the run's open files.
+staged=""
+for _ in $(seq 1 1000); do
+  for fd in /proc/"$pid"/fd/*; do
+    case $(readlink "$fd" 2>/dev/null) in
+    "$work/stage/"*) [ "$(stat -L -c %s "$fd" 2>/dev/null || echo 0)" -gt 100000 ] && staged=$fd ;;
+    esac
+  done
+  [ -n "$staged" ] && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.01
+done
+if [ -z "$staged" ]; then
+  fail "SIGKILL: the listing was not seen being built in TMPDIR"
+else
+  kill -KILL "$pid"
+  wait "$pid" 2>/dev/null
+  sleep 0.2
+  [ ! -e started ] || fail "SIGKILL: a spooler was started before the listing was complete"
+  [ -z "$(ls -A stage)" ] || fail "SIGKILL: files left in TMPDIR: $(ls -A stage)"
+fi
+
+# A run ended by a signal while the spooler reads prints nothing either. This stand-in takes
+# the first part, then reads no more until told to, so the run is still handing it over
+# when the signal comes.
 rm -f job partial
 mkdir held-bin
 printf '#!/bin/sh\n/usr/bin/head -c 200000 >"%s/partial"\n: >"%s/ready"
@@ -86,8 +122,6 @@ while [ ! -e "%s/go" ]; do /bin/sleep 0.05; done
 /bin/cat >>"%s/partial" && /bin/mv "%s/partial" "%s/job"\n' \
   "$work" "$work" "$work" "$work" "$work" "$work" >held-bin/lp
 chmod +x held-bin/lp
-python3 -c '
-for n in range(1500000): print("  total := total + %d;" % n)' >huge.pas
 env -i LC_ALL=C TZ=UTC PATH="$work/held-bin" "$binary" huge.pas PRN >/dev/null 2>&1 </dev/null &
 pid=$!
 for _ in $(seq 1 1000); do

@@ -29,27 +29,36 @@ while IFS='|' read -r row arguments expected_rc expected_err; do
   timeout 60 "$binary" "${args[@]}" >out.txt 2>err.txt </dev/null
   rc=$?
   [ "$rc" = "$expected_rc" ] || fail "exit code: expected $expected_rc, got $rc"
+  expected_err=$(printf '%b' "$expected_err")
   [ "$(cat err.txt)" = "$expected_err" ] || fail "stderr: expected '$expected_err', got '$(cat err.txt)'"
 done <<'EOF'
 full disk, small listing|small.pas /dev/full|2|Cannot write /dev/full: No space left on device
 full disk, large listing|big.pas /dev/full|2|Cannot write /dev/full: No space left on device
 full disk, progress dots only|big.pas /dev/full /L:OFF /X:OFF|0|
-missing folder|-- small.pas missing/small.lst|1|Output File Error
-missing folder, backslash|small.pas missing\small.lst|1|Output File Error
-listing is a folder|small.pas .|1|Output File Error
+missing folder|-- small.pas missing/small.lst|1|Output File Error\nCannot create missing/small.lst: the folder missing does not exist
+missing folder, backslash|small.pas missing\small.lst|1|Output File Error\nCannot create missing\\small.lst: the folder missing does not exist
+listing is a folder|small.pas .|1|Output File Error\nCannot write the listing to .: it is a folder
 EOF
 # With LIST and XREF off the listing stays empty, so a full disk loses nothing: exit 0.
 
 row="folder without write permission"
 mkdir locked
 chmod 555 locked
+# Permissions bind only a user other than root: root runs this as nobody.
+as_user=(env)
 if [ "$(id -u)" = 0 ]; then
-  echo "skip [$row]: running as root, where permissions do not bite"
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  chmod 755 "$work"
+  "${as_user[@]}" test -x "$binary" 2>/dev/null || as_user=()
+fi
+if [ ${#as_user[@]} = 0 ]; then
+  echo "skip [$row]: running as root, and cannot run as nobody"
 else
-  "$binary" small.pas locked/small.lst >out.txt 2>err.txt
+  "${as_user[@]}" "$binary" small.pas locked/small.lst >out.txt 2>err.txt
   rc=$?
   [ "$rc" = 1 ] || fail "exit code: expected 1, got $rc"
-  [ "$(cat err.txt)" = "Output File Error" ] || fail "stderr: $(cat err.txt)"
+  [ "$(cat err.txt)" = "Output File Error
+Cannot create locked/small.lst: Permission denied" ] || fail "stderr: $(cat err.txt)"
   [ ! -e locked/small.lst ] || fail "a listing was created"
 fi
 

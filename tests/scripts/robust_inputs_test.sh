@@ -128,16 +128,20 @@ expect_stderr "Parameters: Illegal ON/OFF option: /LIST:$(repeat x 249)"
 run long_options -- p.pas p.lst "/$(repeat q 300):1"
 expect_rc 1
 expect_stderr "Parameters:  Option not found:  /$(repeat q 254)"
-run long_options -- p.pas p.lst "/PAGE:$(repeat 0 300)"
+run long_options -- p.pas p.lst "/PAGE:$(repeat 0 240)66"
 expect_rc 0
 expect_stderr ""
+run long_options -- p.pas p.lst "/PAGE:$(repeat 0 300)"
+expect_rc 1
+expect_stderr "Illegal numeric option: /PAGE:$(repeat 0 249) (1 to 32767 lines a page)"
 # A file name longer than a setting holds is never cut down to some other file's name.
 run long_options -- "$(repeat y 300).pas"
 expect_rc 1
 expect_stderr "Parameters: File not known, parameter: $(repeat y 300).pas"
 run long_options -- p.pas "$(repeat z 300).lst"
 expect_rc 1
-expect_stderr "Output File Error"
+expect_stderr "Output File Error
+The listing's name is longer than 255 characters: $(repeat z 300).lst"
 [ -z "$(find . -name 'zzz*')" ] || fail "a listing under a cut name was created"
 
 # Environment variables of 10,000 characters: the first 255 characters of the settings

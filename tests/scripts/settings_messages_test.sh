@@ -60,20 +60,40 @@ cases=$(cat <<'TABLE'
 1||Unknown device: hp|prog.pas NUL /D:hp
 1||Unknown device: a:b|prog.pas NUL /DEVICE:a:b
 0|||prog.pas NUL /d:HpLaser
+1||Unknown encoding: latin1 (CP437 or CP1252)|prog.pas NUL /E:latin1
+0|||prog.pas NUL /ENCODING:cp1252 /D:HTML
 1||Unknown Pascal version: |prog.pas NUL /V:0
 1||Unknown Pascal version: |prog.pas NUL /V:6
 1||Unknown Pascal version: |prog.pas NUL /VERSION:-1
-0|||prog.pas NUL /V:65540
+1||Unknown Pascal version: |prog.pas NUL /V:65540
 1||Unknown device: hp|prog.pas NUL /V:0 /D:hp
 1||Unknown device: hp|/D:hp
 1||Unknown Pascal version: |/V:0
 1||Input File Error|/L:OFF
 1||Input File Error|/L:OFF /P:5 /X:OFF
-1||Output File Error|prog.pas -- nodir/x.lst
-1||Output File Error|prog.pas folder.pas
+1||Output File Error\nCannot create nodir/x.lst: the folder nodir does not exist|prog.pas -- nodir/x.lst
+1||Parameters:  Option not found:  /x.lst\nThe folder nodir does not exist, so nodir/x.lst was read as options|prog.pas nodir/x.lst
+1||Parameters:  Option not found:  /tmp\nThe folder /tmp/nodir-of-quillmark does not exist, so /tmp/nodir-of-quillmark/x.lst was read as options|prog.pas /tmp/nodir-of-quillmark/x.lst
+1||Output File Error\nCannot write the listing to folder.pas: it is a folder|prog.pas folder.pas
+0|QUILLMARK_THREADS=abc|QUILLMARK_THREADS=abc is not a number of threads from 1 up: the default is used|prog.pas NUL
+0|QUILLMARK_THREADS=||prog.pas NUL
+1|QUILLMARK_MEMORY=abc|QUILLMARK_MEMORY=abc is not a number of bytes from 1 to 2147483647|prog.pas NUL
 1||Output File Error\nThe listing would overwrite the main file: PROG.PAS|prog.pas PROG.PAS
 0|||prog.pas NUL /l:off /PAGE:$42 /C:off /W:$50
-0|||prog.pas nul: /P:-5
+1||Illegal numeric option: /PAGE:-5 (1 to 32767 lines a page)|prog.pas nul: /P:-5
+1||Illegal numeric option: /PAGE:0 (1 to 32767 lines a page)|prog.pas NUL /P:0
+1||Illegal numeric option: /PAGE:32768 (1 to 32767 lines a page)|prog.pas NUL /P:32768
+1|QUILLMARK=/P:$186A0|Illegal numeric option: /PAGE:$186A0 (1 to 32767 lines a page)|prog.pas NUL
+0|||prog.pas NUL /P:1
+0|||prog.pas NUL /P:32767
+1||Illegal numeric option: /WIDTH:70000 (37 to 32767 columns with /SPACING:12 and line numbers)|prog.pas NUL /W:70000
+1||Illegal numeric option: /WIDTH:20 (37 to 32767 columns with /SPACING:12 and line numbers)|prog.pas NUL /W:20
+1||Illegal numeric option: /WIDTH:20 (32 to 32767 columns with /SPACING:12)|prog.pas NUL /W:20 /N:OFF
+0|||prog.pas NUL /W:37
+1||Illegal numeric option: /SPACING:200 (0 to 57 columns with /WIDTH:128 and line numbers)|prog.pas NUL /S:200
+1||Illegal numeric option: /SPACING:300 (0 to 255 columns for the printer EPSON)|prog.pas NUL /S:300 /W:1000
+0|||prog.pas NUL /S:300 /W:1000 /D:HPLASER
+0|||prog.pas NUL /S:-1 /C:OFF
 1||Parameters: Unknown option: -x (a file whose name begins with "-" can follow "--")|prog.pas -x
 1||Parameters: Unknown option: --xref=off (a file whose name begins with "-" can follow "--")|prog.pas NUL --xref=off
 1||Parameters: Option -I needs a folder: -I DIR|prog.pas -I

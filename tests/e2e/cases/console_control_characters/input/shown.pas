@@ -1,0 +1,3 @@
+program shown;
+{$I [2J]0;PWNED}
+begin end.
