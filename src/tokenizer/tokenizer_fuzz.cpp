@@ -84,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   UpperTable fast(LocaleFacts{});
   UpperTable bytewise;
-  for (TokenRules rules : {TokenRules::kClassic, TokenRules::kObjectPascal}) {
+  for (TokenRules rules :
+       {TokenRules::kClassic, TokenRules::kObjectPascal, TokenRules::kObjectPascalNested}) {
     std::string fast_identifiers, fast_all_identifiers, bytewise_identifiers;
     Scan<false>(lines, fast, rules, fast_identifiers);
     std::string fast_tokens = Scan<true>(lines, fast, rules, fast_all_identifiers);
