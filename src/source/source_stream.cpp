@@ -80,10 +80,11 @@ size_t SourceStream::ReadLinesEvaluated(std::string& text, std::vector<size_t>& 
     text.resize(ends.empty() ? 0 : ends.back());
     --lines_read_;
     --total;
-    pending_ = true;
+    phase_ = Phase::kPending;
     pending_line_ = line;
     break;
   }
+  last_line_holds_dollar_ = !include_text_.empty();
   return total;
 }
 
@@ -129,19 +130,19 @@ void SourceStream::Describe(SourceFile& file) {
 }
 
 SourceStep SourceStream::FullStep(SourceLine& line) {
+  if (phase_ == Phase::kPending) {
+    // Its text still lies in the reader's block, which nothing has read into since.
+    phase_ = Phase::kReading;
+    line = pending_line_;
+    line.number = ++lines_read_;
+    for (SourceListener* listener : line_listeners_) listener->LineRead(line);
+    return SourceStep::kLine;
+  }
   if (phase_ != Phase::kReading) {
     if (phase_ == Phase::kEnded) return SourceStep::kEnd;
     phase_ = Phase::kReading;
     Describe(files_.front());
     for (SourceListener* listener : listeners_) listener->MainFileStarted(files_.front());
-  }
-  if (pending_) {
-    // Its text still lies in the reader's block, which nothing has read into since.
-    pending_ = false;
-    line = pending_line_;
-    line.number = ++lines_read_;
-    for (SourceListener* listener : line_listeners_) listener->LineRead(line);
-    return SourceStep::kLine;
   }
   // The line given last is done with: a directive on it opens its file first.
   std::string_view last = std::exchange(last_line_, {});

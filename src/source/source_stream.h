@@ -71,7 +71,7 @@ class SourceStream final : public LineCounter {
   /// the line after the directive. The first step describes the main file.
   SourceStep Step(SourceLine& line) {
     // The common step, inlined into the reading loop: the next line of the file being read.
-    if (phase_ != Phase::kReading || pending_ || (follow_directives_ && DirectivePending()) ||
+    if (phase_ != Phase::kReading || (follow_directives_ && DirectivePending()) ||
         reader_->AtEnd()) {
       return FullStep(line);
     }
@@ -84,7 +84,7 @@ class SourceStream final : public LineCounter {
   /// listener of lines: 0 when the next step is another (Step takes it). The lines are
   /// LinesFile()'s.
   size_t ReadLines(std::string& text, std::vector<size_t>& ends, size_t goal, size_t most) {
-    if (phase_ != Phase::kReading || pending_ || !line_listeners_.empty() ||
+    if (phase_ != Phase::kReading || !line_listeners_.empty() ||
         (follow_directives_ && DirectivePending()) || reader_->AtEnd()) {
       return 0;
     }
@@ -119,8 +119,8 @@ class SourceStream final : public LineCounter {
   /// True when the line given last holds an include directive to follow: where conditional
   /// code is evaluated, one read in live code.
   bool DirectivePending() const {
-    return reading_ ? !include_text_.empty()
-                    : last_line_holds_dollar_ && IsIncludeDirective(last_line_);
+    // Where conditional code is evaluated, a "$" is noted only with such a directive.
+    return last_line_holds_dollar_ && (reading_ || IsIncludeDirective(last_line_));
   }
   /// Applies the line's conditional directives; its life, and the bytes the tokenizer reads.
   void Evaluate(SourceLine& line);
@@ -140,7 +140,10 @@ class SourceStream final : public LineCounter {
     line.text = text;
     line.file = file_;
     line.scan = text;
-    if (reading_) Evaluate(line);
+    if (reading_) {
+      Evaluate(line);
+      last_line_holds_dollar_ = !include_text_.empty();
+    }
     for (SourceListener* listener : line_listeners_) listener->LineRead(line);
   }
   /// The name on disk and the date of a file, as the directory search gives them.
@@ -171,10 +174,15 @@ class SourceStream final : public LineCounter {
   std::string blanked_;       // the line given last with its skipped bytes blanked
   std::string include_text_;  // its live include directive, if it has one
   // A line that ReadLinesEvaluated took back: the next step gives it.
-  bool pending_ = false;
   SourceLine pending_line_;
   Life batch_life_ = Life::kActive;
-  enum class Phase : uint8_t { kNotStarted, kReading, kEnded } phase_ = Phase::kNotStarted;
+  // kPending: reading, and the next step gives the line that ReadLinesEvaluated took back.
+  enum class Phase : uint8_t {
+    kNotStarted,
+    kReading,
+    kPending,
+    kEnded
+  } phase_ = Phase::kNotStarted;
 };
 
 }  // namespace quillmark
